@@ -1,0 +1,143 @@
+#pragma once
+// Recording stand-ins for the outside services, shared by the tests.
+#include "services/clock.h"
+#include "services/dialer.h"
+#include "services/event_pump.h"
+#include "services/key_sender.h"
+#include "services/pointer_mover.h"
+#include "services/prompter.h"
+#include "services/recognizer.h"
+#include "services/sound_player.h"
+#include "services/speech_output.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+// One ordered log of everything the fakes were asked to do, so tests can check the order
+// across services ("speak:Ready", "play:/x/bink.wav", "dial:911", "key:Tab", ...).
+struct CallLog {
+    QStringList entries;
+    void add(const QString &e) { entries << e; }
+    QStringList with(const QString &prefix) const
+    {
+        QStringList out;
+        for (const QString &e : entries)
+            if (e.startsWith(prefix))
+                out << e.mid(prefix.size());
+        return out;
+    }
+};
+
+class FakeSpeech : public SpeechOutput {
+public:
+    explicit FakeSpeech(CallLog &log) : m_log(log) {}
+    void speak(const QString &text) override { m_log.add("speak:" + text); }
+private:
+    CallLog &m_log;
+};
+
+class FakeSound : public SoundPlayer {
+public:
+    explicit FakeSound(CallLog &log) : m_log(log) {}
+    void play(const QString &path) override { m_log.add("play:" + path); }
+    void playToEnd(const QString &path) override
+    {
+        m_log.add("playToEnd:" + path);
+        if (onPlayToEnd)
+            onPlayToEnd();
+    }
+    std::function<void()> onPlayToEnd;
+private:
+    CallLog &m_log;
+};
+
+// Runs a queued callback (if any) each time pending events are handled: that is how tests
+// deliver a nested phrase in the middle of a handler.
+class FakeEventPump : public EventPump {
+public:
+    explicit FakeEventPump(CallLog &log) : m_log(log) {}
+    void handlePendingEvents() override
+    {
+        ++count;
+        if (!pending.isEmpty()) {
+            auto f = pending.takeFirst();
+            f();
+        }
+    }
+    int count = 0;
+    QVector<std::function<void()>> pending;
+private:
+    CallLog &m_log;
+};
+
+class FakePrompter : public Prompter {
+public:
+    explicit FakePrompter(CallLog &log) : m_log(log) {}
+    void message(const QString &text, const QString &title, Icon) override
+    {
+        m_log.add("message:" + title + "|" + text);
+    }
+private:
+    CallLog &m_log;
+};
+
+class FakePointer : public PointerMover {
+public:
+    explicit FakePointer(CallLog &log) : m_log(log) {}
+    void moveTo(const QPoint &p) override
+    {
+        m_log.add(QStringLiteral("pointer:%1,%2").arg(p.x()).arg(p.y()));
+    }
+private:
+    CallLog &m_log;
+};
+
+class FakeClock : public Clock {
+public:
+    QDateTime now() const override { return current; }
+    double nextRandom() override { return randoms.isEmpty() ? 0.0 : randoms.takeFirst(); }
+    QDateTime current = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0));
+    QVector<double> randoms;
+};
+
+class FakeDialer : public Dialer {
+public:
+    explicit FakeDialer(CallLog &log) : m_log(log) {}
+    int requestMakeCall(const QString &number, const QString &app, const QString &party,
+                        const QString &comment) override
+    {
+        m_log.add("dial:" + number);
+        lastArgs = {number, app, party, comment};
+        return result;
+    }
+    int result = 0;
+    QStringList lastArgs;
+private:
+    CallLog &m_log;
+};
+
+class FakeKeys : public KeySender {
+public:
+    explicit FakeKeys(CallLog &log) : m_log(log) {}
+    void sendKey(Qt::Key key) override
+    {
+        m_log.add(key == Qt::Key_Tab ? "key:Tab" : key == Qt::Key_Return ? "key:Enter"
+                                                                         : QString("key:%1").arg(int(key)));
+    }
+private:
+    CallLog &m_log;
+};
+
+class FakeRecognizer : public Recognizer {
+public:
+    explicit FakeRecognizer(CallLog &log) : m_log(log) {}
+    bool stopRecognition() override { m_log.add("rec:stop"); return available; }
+    bool loadGrammarFile(const QString &path) override { m_log.add("rec:load:" + path); return available; }
+    bool startRecognition() override { m_log.add("rec:start"); return available; }
+    void say(const QString &phrase) { emit phraseFinished(phrase); }
+    bool available = true;
+private:
+    CallLog &m_log;
+};
