@@ -1,0 +1,69 @@
+#pragma once
+// Throw-away settings and data folder, recording services and a fake window opener for tests
+// that run the real start-up sequence and main window.
+#include "app/startup.h"
+#include "core/app_logic.h"
+#include "core/app_state.h"
+#include "fakes/fake_window_opener.h"
+#include "fakes/recording_fakes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+
+struct AppFixture {
+    QTemporaryDir dir;
+    CallLog log;
+    FakeSpeech speech{log};
+    FakeSound sound{log};
+    FakeEventPump events{log};
+    FakePrompter prompter{log};
+    FakePointer pointer{log};
+    FakeClock clock;
+    FakeDialer dialer{log};
+    FakeRecognizer recognizer{log};
+    FakeWindowOpener windows{log};
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<AppLogic> logic;
+
+    AppFixture()
+    {
+        Services s;
+        s.speech = &speech;
+        s.sound = &sound;
+        s.events = &events;
+        s.prompter = &prompter;
+        s.pointer = &pointer;
+        s.clock = &clock;
+        s.dialer = &dialer;
+        s.recognizer = &recognizer;
+        QDir().mkpath(dir.filePath("data"));
+        state = std::make_unique<AppState>(s, dir.filePath("data"), iniPath(), dir.filePath("pw"));
+        logic = std::make_unique<AppLogic>(*state);
+    }
+    std::unique_ptr<Startup> startup() { return std::make_unique<Startup>(*state, *logic, windows); }
+    QString iniPath() const { return dir.filePath("config/The Hushby.ini"); }
+    void storeSetting(const QString &key, const QString &value)
+    {
+        QSettings ini(iniPath(), QSettings::IniFormat);
+        ini.setValue("Settings/" + key, value);
+    }
+    QString storedSetting(const QString &key)
+    {
+        QSettings ini(iniPath(), QSettings::IniFormat);
+        return ini.value("Settings/" + key).toString();
+    }
+    // Strips the folder from logged sound paths.
+    QStringList entries() const
+    {
+        QStringList out;
+        for (QString e : log.entries) {
+            if (e.startsWith("play:"))
+                e = "play:" + QFileInfo(e.mid(5)).fileName();
+            out << e;
+        }
+        return out;
+    }
+};
