@@ -179,8 +179,9 @@ void SitterListWindow::buildBoxes(QWidget *area)
 
 void SitterListWindow::buildBottom(QWidget *bar)
 {
-    makeCommand(5, "<< &Back", bar, QRect(16, 8, 104, 30));
-    makeCommand(6, "&Next >>", bar, QRect(128, 8, 104, 30));
+    // Read out as words, not as the arrows' punctuation.
+    makeCommand(5, "<< &Back", bar, QRect(16, 8, 104, 30))->setAccessibleName("Back");
+    makeCommand(6, "&Next >>", bar, QRect(128, 8, 104, 30))->setAccessibleName("Next");
     makeCommand(8, "&Add New Sitter", bar, QRect(240, 8, 140, 30));
     makeCommand(1, "&Erase", bar, QRect(16, 46, 104, 30));
     makeCommand(2, "&Help", bar, QRect(128, 46, 104, 30));

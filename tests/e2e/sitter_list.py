@@ -127,7 +127,7 @@ try:
     time.sleep(0.3)
     screenshot(shots + "/sitter-list-search.png", sitters)
 
-    click(button(sitters, "<< Back"))
+    click(button(sitters, "Back"))
     wait_for("record 2", lambda: shown_name(sitters) == "Bob Jones")
     click(button(sitters, "Erase"))
     question = wait_for("the question", lambda: find("dialog", "Are you sure?") or find("alert", "Are you sure?"))
@@ -158,7 +158,7 @@ try:
     sitters = open_list(main)
     seen = [shown_name(sitters)]
     for _ in range(2):
-        click(button(sitters, "Next >>"))
+        click(button(sitters, "Next"))
         time.sleep(0.2)
         seen.append(shown_name(sitters))
     if seen != ["Ann Smith", "Dee Park", "Cy Smithers"]:

@@ -152,6 +152,8 @@ void TestSitterListWindow::controlsAndNames()
         QCOMPARE(f.caption(i), captions[i]);
     QCOMPARE(w->command(0)->state(), 1);
     QCOMPARE(w->command(7)->toolTip(), QString("Enter Last Name of Sitter"));
+    QCOMPARE(w->command(5)->accessibleName(), QString("Back"));
+    QCOMPARE(w->command(6)->accessibleName(), QString("Next"));
     QCOMPARE(w->findChild<QLineEdit *>("Text2")->toolTip(), QString("Enter any part of sitters name."));
     QCOMPARE(w->findChild<QLabel *>("Label1")->text(), QString("Sitter   List"));
     const QStringList names = {"Sitter's Name:", "Phone:",      "Address:", "Hours/Days Available:",
