@@ -1,4 +1,5 @@
 #pragma once
+#include "records/fixed_field.h"
 #include "records/password_file.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ public:
 
     // Every protected action starts from an empty entry, so cancelling passes only an empty password.
     void clearTyped() { m_typed.clear(); }
-    void setTyped(const QString &typed) { m_typed = PasswordFile::trimBlanks(typed); }
+    void setTyped(const QString &typed) { m_typed = FixedField::trimBlanks(typed); }
     const QString &TypedPassword() const { return m_typed; }
 
     // OK at the prompt.

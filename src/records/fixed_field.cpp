@@ -89,16 +89,20 @@ QString pad(const QString &text, int width)
     return out;
 }
 
-QString fit(const QString &text, int width)
+QString trimBlanks(const QString &text)
 {
-    // Only blanks are trimmed: a line break at either end of a multi-line box is part of the text.
     qsizetype from = 0;
     qsizetype to = text.size();
     while (from < to && text.at(from) == QLatin1Char(' '))
         ++from;
     while (to > from && text.at(to - 1) == QLatin1Char(' '))
         --to;
-    return pad(text.mid(from, to - from), width);
+    return text.mid(from, to - from);
+}
+
+QString fit(const QString &text, int width)
+{
+    return pad(trimBlanks(text), width);
 }
 
 } // namespace FixedField

@@ -14,6 +14,10 @@ QByteArray encode(const QString &text, int width);
 // the code page leaves undefined decode to the control characters of the same value.
 QString decode(const QByteArray &bytes);
 
+// `text` without leading and trailing blanks (spaces). Only blanks are the fields' filling: a line
+// break or tab at either end is part of what was typed.
+QString trimBlanks(const QString &text);
+
 // What is stored from an entry box: leading and trailing blanks (spaces) removed, cut to `width`
 // characters (code points), filled with blanks up to `width`.
 QString fit(const QString &text, int width);

@@ -119,14 +119,7 @@ void InfoRecord::setStored(int f, const QString &text)
 
 QString InfoRecord::trimmed(int f) const
 {
-    const QString &s = valid(f) ? m_fields[f] : QString();
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && s.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return s.mid(from, to - from);
+    return valid(f) ? FixedField::trimBlanks(m_fields[f]) : QString();
 }
 
 QByteArray InfoRecord::toBytes() const

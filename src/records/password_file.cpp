@@ -21,18 +21,6 @@ PasswordFile::Outcome failed(const QString &why)
 
 namespace PasswordFile {
 
-// Only blanks count as padding: other white space is part of what was typed.
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
-}
-
 bool storable(const QString &text)
 {
     return FixedField::decode(FixedField::encode(text, int(text.size()))) == text;
@@ -40,7 +28,7 @@ bool storable(const QString &text)
 
 QString fit(const QString &typed)
 {
-    return trimBlanks(FixedField::fit(typed, RecordLength));
+    return FixedField::trimBlanks(FixedField::fit(typed, RecordLength));
 }
 
 Outcome write(const QString &path, const QString &password)
@@ -93,7 +81,7 @@ Outcome read(const QString &path, QByteArray &record, bool *found)
 
 QString passwordOf(const QByteArray &record)
 {
-    return trimBlanks(FixedField::decode(record));
+    return FixedField::trimBlanks(FixedField::decode(record));
 }
 
 } // namespace PasswordFile

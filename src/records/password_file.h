@@ -18,8 +18,6 @@ struct Outcome {
 bool storable(const QString &text);
 // What a new password is stored as: blanks at both ends removed, cut to 14 characters.
 QString fit(const QString &typed);
-// Blanks at both ends removed; other white space is kept.
-QString trimBlanks(const QString &text);
 
 // Stores `password` (fitted) as record 1, making the folder when missing. A text the code page
 // cannot hold is refused, not stored with replacement characters.

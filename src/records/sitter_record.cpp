@@ -21,17 +21,6 @@ constexpr std::array<int, SitterRecord::FieldCount + 1> offsets()
 constexpr auto kOffsets = offsets();
 static_assert(kOffsets[SitterRecord::FieldCount] == SitterRecord::RecordLength, "fields must fill the record");
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
-}
-
 } // namespace
 
 int SitterRecord::width(Field f)
@@ -51,7 +40,7 @@ void SitterRecord::setField(Field f, const QString &text)
 
 QString SitterRecord::trimmed(Field f) const
 {
-    return trimBlanks(m_fields[f]);
+    return FixedField::trimBlanks(m_fields[f]);
 }
 
 bool SitterRecord::isErased() const
