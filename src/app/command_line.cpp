@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QDate>
+#include <QRegularExpression>
 
 namespace {
 // The toolkit's own options and whether each takes a value; they are left for it to read.
@@ -57,17 +59,51 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
                                       "exit (no display needed).",
                                       "file");
     parser.addOption(printPdf);
+    const QCommandLineOption statement(QStringLiteral("statement"),
+                                       "Write a statement of the sitters' evenings of <year> from the evening "
+                                       "log to the file given with --pdf or --csv and exit (no display needed).",
+                                       "year");
+    parser.addOption(statement);
+    const QCommandLineOption sitter(QStringLiteral("sitter"),
+                                    "With --statement: only the sitter of this <name> (any letter case); "
+                                    "every sitter without it.",
+                                    "name");
+    parser.addOption(sitter);
+    const QCommandLineOption pdf(QStringLiteral("pdf"), "With --statement: write it as a PDF to <file>.", "file");
+    parser.addOption(pdf);
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 "With --statement: write it as a CSV table (UTF-8) for a spreadsheet to <file>.",
+                                 "file");
+    parser.addOption(csv);
 
     CommandLine result;
-    if (!parser.parse(withoutToolkitOptions(arguments)) || !parser.positionalArguments().isEmpty()) {
+    const auto fail = [&result, &parser](const QString &error) {
         result.exitNow = true;
         result.exitCode = 2;
-        const QString error = parser.errorText().isEmpty()
-            ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().value(0))
-            : parser.errorText();
         result.output = "hushby: " + error + "\n\n" + parser.helpText();
         result.output.replace(QLatin1String("<executable_name>"), QLatin1String("hushby"));
         return result;
+    };
+    if (!parser.parse(withoutToolkitOptions(arguments)) || !parser.positionalArguments().isEmpty())
+        return fail(parser.errorText().isEmpty()
+                        ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().value(0))
+                        : parser.errorText());
+    if (parser.isSet(statement)) {
+        static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+        const QString year = parser.value(statement).trimmed();
+        result.statementYear = digits.match(year).hasMatch() ? year.toInt() : 0;
+        if (result.statementYear < 1)
+            return fail(QStringLiteral("'%1' is not a year: give one from 1 to 9999, such as %2.")
+                            .arg(parser.value(statement))
+                            .arg(QDate::currentDate().year()));
+        if (parser.isSet(pdf) == parser.isSet(csv))
+            return fail(QStringLiteral("--statement needs one of --pdf FILE or --csv FILE."));
+        if (parser.isSet(printPdf))
+            return fail(QStringLiteral("--statement and --print-pdf cannot be used together."));
+        if (parser.value(parser.isSet(pdf) ? pdf : csv).isEmpty())
+            return fail(QStringLiteral("The statement needs a file name."));
+    } else if (parser.isSet(sitter) || parser.isSet(pdf) || parser.isSet(csv)) {
+        return fail(QStringLiteral("--sitter, --pdf and --csv go with --statement YEAR."));
     }
     if (parser.isSet(help) || parser.isSet("help-all")) {
         result.exitNow = true;
@@ -78,6 +114,9 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
     }
     result.dataDir = parser.value(dataDir);
     result.printPdf = parser.value(printPdf);
+    result.statementSitter = parser.value(sitter).trimmed();
+    result.statementPdf = parser.value(pdf);
+    result.statementCsv = parser.value(csv);
     // Read before the application object exists, the parser cannot know the program's name.
     result.output.replace(QLatin1String("<executable_name>"), QLatin1String("hushby"));
     return result;

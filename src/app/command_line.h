@@ -13,6 +13,12 @@ struct CommandLine {
     QString dataDir;
     // Write today's information as a PDF sheet to this file and end, without a window.
     QString printPdf;
+    // Write a statement of the evening log for this year (0: none asked for) to statementPdf or
+    // statementCsv and end, without a window. An empty sitter means every sitter.
+    int statementYear = 0;
+    QString statementSitter;
+    QString statementPdf;
+    QString statementCsv;
 
     // arguments as given, the program's name first.
     static CommandLine parse(const QStringList &arguments, const QString &version);

@@ -4,10 +4,13 @@
 #include "app/program.h"
 #include "controls/look.h"
 #include "core/app_state.h"
+#include "core/evening_statement.h"
 #include "core/info_sheet.h"
+#include "records/evening_log.h"
 #include "records/file_access.h"
 #include "records/info_file.h"
 #include "windows/info_sheet_printer.h"
+#include "windows/statement_printer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +48,40 @@ int printSheet(const CommandLine &options, int argc, char **argv)
     }
     return 0;
 }
+
+// A statement of the evening log as a PDF or a CSV table, for scripts: like the sheet, without a
+// window or a display, and nothing written but the one file, whole.
+int writeStatement(const CommandLine &options, int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    app.setApplicationName("The Hushby");
+    const QString dataDir = !options.dataDir.isEmpty()
+        ? options.dataDir
+        : AppState::defaultDataDir(QCoreApplication::applicationDirPath());
+    QString error;
+    const auto statement = EveningStatement::fromLog(QDir(dataDir).filePath(EveningLog::fileName()),
+                                                     options.statementYear, options.statementSitter, &error);
+    if (!statement) {
+        std::fprintf(stderr, "hushby: %s\n", qPrintable(error));
+        return 1;
+    }
+    const bool pdf = !options.statementPdf.isEmpty();
+    const QString path = pdf ? options.statementPdf : options.statementCsv;
+    const bool written = pdf ? StatementPrinter::writePdf(*statement, path, &error)
+                             : FileAccess::saveWhole(path, statement->csv(), &error);
+    if (!written) {
+        std::fprintf(stderr, "hushby: cannot write %s: %s\n", qPrintable(path), qPrintable(error));
+        return 1;
+    }
+    // Still written, but a mistyped name should not pass for a sitter who never came.
+    if (statement->evenings().isEmpty())
+        std::fprintf(stderr, "hushby: note: the evening log has no evenings of %s in %d.\n",
+                     statement->sitter().isEmpty() ? "any sitter" : qPrintable("\"" + statement->sitter() + "\""),
+                     statement->year());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,6 +97,8 @@ int main(int argc, char **argv)
 
     if (!options.printPdf.isEmpty())
         return printSheet(options, argc, argv);
+    if (options.statementYear > 0)
+        return writeStatement(options, argc, argv);
 
     // Chosen by argument, not by environment, so that a dialer the program starts keeps the
     // desktop's own platform.

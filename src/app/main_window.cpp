@@ -142,6 +142,12 @@ void MainWindow::wireLogic()
             m_doTime->stop();
     });
     connect(m_doTime, &QTimer::timeout, &timing, &StartStopTiming::tick);
+    // A timing the last run left going shows at once and goes on counting.
+    if (timing.running()) {
+        m_cmdStartTime->setCaption(timing.caption());
+        m_lblTime->setText(timing.label());
+        m_doTime->start();
+    }
 
     TopWindowMode &top = m_logic.topWindow;
     connect(this, &MainWindow::topWindowSwitchRequested, &top, &TopWindowMode::toggle);

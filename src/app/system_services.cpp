@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QMessageBox>
 
 void QtPrompter::message(const QString &text, const QString &title, Icon icon)
@@ -39,13 +40,23 @@ void QtPointerMover::moveTo(const QPoint &screenPos)
     QCursor::setPos(screenPos);
 }
 
-SystemClock::SystemClock() : m_random(quint32(QDateTime::currentMSecsSinceEpoch()))
+SystemClock::SystemClock()
+    : m_random(quint32(QDateTime::currentMSecsSinceEpoch())),
+      m_offsetFile(qEnvironmentVariable("HUSHBY_TEST_CLOCK_OFFSET_FILE"))
 {
 }
 
 QDateTime SystemClock::now() const
 {
-    return QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_offsetFile.isEmpty())
+        return now;
+    QFile file(m_offsetFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return now;
+    bool ok = false;
+    const qint64 secs = file.read(64).trimmed().toLongLong(&ok);
+    return ok ? now.addSecs(secs) : now;
 }
 
 double SystemClock::nextRandom()

@@ -27,6 +27,9 @@ public:
 };
 
 // The local clock; the random generator is seeded from it once, when this is made.
+// For end-to-end tests only: HUSHBY_TEST_CLOCK_OFFSET_FILE names a file holding a number of
+// seconds added to the time, read again at every now(), so a test can move the running
+// program's clock on without touching the machine's.
 class SystemClock : public Clock
 {
 public:
@@ -36,4 +39,5 @@ public:
 
 private:
     QRandomGenerator m_random;
+    QString m_offsetFile;
 };

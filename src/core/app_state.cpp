@@ -2,6 +2,7 @@
 
 #include "core/info_line.h"
 #include "core/sound_services.h"
+#include "records/evening_log.h"
 #include "records/file_access.h"
 #include "services/prompter.h"
 
@@ -46,6 +47,7 @@ void AppState::setPathsFromDataDir()
     SitterFilePath = dir.filePath("Hushby.brw");
     HelpFilePath = resourcePath("HUSHBY.HLP");
     WordsFilePath = dir.filePath("words.txt");
+    EveningLogPath = dir.filePath(EveningLog::fileName());
 }
 
 QString AppState::resourcePath(const QString &name) const

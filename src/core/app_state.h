@@ -3,6 +3,7 @@
 #include "records/info_record.h"
 #include "records/settings_store.h"
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
 
@@ -74,6 +75,7 @@ public:
     QString HelpFilePath;
     QString WordsFilePath;
     QString PasswordFilePath;
+    QString EveningLogPath;
     int InfoRecordNo = 1;
     bool WizardOpen = false;
     int WizardPage = 0;
@@ -87,4 +89,6 @@ public:
     bool TimingRunning = false;
     qint16 TimedHours = 0;
     qint16 TimedMinutes = 0;
+    QDateTime TimingStarted; // UTC; invalid before the first start
+    QDateTime TimingEnded; // UTC; invalid while running or before the first end
 };

@@ -19,6 +19,7 @@ void Settings::load()
     m_modemDevice = m_store.GetSetting(SettingKeys::name(SettingKey::ModemDevice), QString());
     m_voiceWarp = m_store.GetSetting(SettingKeys::name(SettingKey::VoiceWarp), QString());
     m_voiceAdaptation = m_store.GetSetting(SettingKeys::name(SettingKey::VoiceAdaptation), QString());
+    m_timingStarted = m_store.GetSetting(SettingKeys::name(SettingKey::TimingStarted), QString());
 
     QVector<SettingKey> differ;
     for (size_t i = 0; i < before.size(); ++i) {
@@ -56,6 +57,7 @@ QString &Settings::textRef(SettingKey key)
     case SettingKey::Dialer: return m_dialer;
     case SettingKey::VoiceWarp: return m_voiceWarp;
     case SettingKey::VoiceAdaptation: return m_voiceAdaptation;
+    case SettingKey::TimingStarted: return m_timingStarted;
     default: return m_modemDevice;
     }
 }
@@ -78,4 +80,19 @@ bool Settings::setText(SettingKey key, const QString &text)
     held = text;
     emit changed(key);
     return saved;
+}
+
+bool Settings::remove(SettingKey key)
+{
+    const SettingKeyInfo &info = SettingKeys::info(key);
+    if (info.isBool)
+        return false;
+    const bool removed = m_store.RemoveSetting(SettingKeys::name(key));
+    const QString def = QString::fromLatin1(info.textDefault);
+    QString &held = textRef(key);
+    if (held == def)
+        return removed;
+    held = def;
+    emit changed(key);
+    return removed;
 }

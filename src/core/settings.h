@@ -22,6 +22,8 @@ public:
     bool setFlag(SettingKey key, bool on);
     QString text(SettingKey key) const;
     bool setText(SettingKey key, const QString &text);
+    // Takes a text key out of the store; it then reads as its default.
+    bool remove(SettingKey key);
 
     const SettingsFlags &flags() const { return m_flags; }
     SettingsStore &store() const { return m_store; }
@@ -38,4 +40,5 @@ private:
     QString m_modemDevice;
     QString m_voiceWarp;
     QString m_voiceAdaptation;
+    QString m_timingStarted;
 };

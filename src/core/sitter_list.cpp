@@ -2,6 +2,8 @@
 
 #include "core/app_state.h"
 #include "core/sitter_sums.h"
+#include "records/evening_log.h"
+#include "services/clock.h"
 #include "services/prompter.h"
 
 namespace {
@@ -201,6 +203,42 @@ void SitterList::addTimer()
 {
     m_boxes[5] = SitterSums::addTimer(m_boxes[5], m_state.TimedHours, m_state.TimedMinutes);
     done();
+    logEvening();
+}
+
+QString SitterList::unsavedEveningText()
+{
+    return QStringLiteral("This sitter is not saved yet, so this evening was not added to the evening log. The "
+                          "time was added to the hours.");
+}
+
+void SitterList::logEvening()
+{
+    // Nothing was timed, so there is no evening to keep.
+    if ((m_state.TimedHours == 0 && m_state.TimedMinutes == 0) || !m_state.TimingStarted.isValid())
+        return;
+    Prompter *prompter = m_state.services.prompter;
+    // The number an unsaved entry is shown with is only a guess: erasing or another add can give
+    // it to someone else, and the evening would then be put down to the wrong sitter.
+    if (AddingNew || CurrentSitter < 1) {
+        if (prompter)
+            prompter->message(unsavedEveningText(), QStringLiteral("Evening Log"), Prompter::Icon::Information);
+        return;
+    }
+    const QDateTime now = m_state.services.clock ? m_state.services.clock->now() : QDateTime::currentDateTime();
+    Evening e;
+    e.date = now.toLocalTime().date();
+    e.sitterName = m_boxes[0];
+    e.recordNumber = CurrentSitter;
+    e.started = m_state.TimingStarted;
+    e.ended = m_state.TimingRunning || !m_state.TimingEnded.isValid() ? now.toUTC() : m_state.TimingEnded;
+    e.hours = m_state.TimedHours;
+    e.minutes = m_state.TimedMinutes;
+    e.wage = m_boxes[4].trimmed();
+    e.cents = SitterSums::centsFor(e.wage, e.hours, e.minutes);
+    QString error;
+    if (!EveningLog::append(m_state.EveningLogPath, e, &error) && prompter)
+        prompter->message(error, QStringLiteral("Evening Log"), Prompter::Icon::Warning);
 }
 
 void SitterList::addOrSave()

@@ -31,6 +31,7 @@ public:
     void total();
     void search();
     void addOrSave();
+    // Adds the timed absence to the hours box and puts the evening down in the evening log.
     void addTimer();
     // The search box's text changed: a paused search ends.
     void setSearchText(const QString &text);
@@ -54,6 +55,7 @@ public:
 
     static QString tooLargeText();
     static QString fullText();
+    static QString unsavedEveningText();
 
 signals:
     void changed();
@@ -67,6 +69,7 @@ private:
     void release();
     void endSearch();
     void placeBrowseButtons();
+    void logEvening();
     // Reports refusals the file layer makes for any command; true when one was reported.
     bool refused(const SitterFile::Outcome &out);
     SitterRecord fromBoxes() const;

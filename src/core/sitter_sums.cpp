@@ -108,6 +108,22 @@ QString total(const QString &wage, const QString &hours)
         + QLatin1Char('.') + digits.right(2);
 }
 
+qint64 centsFor(const QString &wage, int hours, int minutes)
+{
+    const Decimal w = readDecimal(wage.trimmed(), true);
+    // cents = mantissa / 10^scale x minutes / 60 x 100, in integers so no cent is lost to binary fractions.
+    const __int128 numerator = __int128(w.mantissa) * (qint64(hours) * 60 + minutes) * 100;
+    __int128 denominator = 60;
+    for (int i = 0; i < w.scale; ++i)
+        denominator *= 10;
+    __int128 cents = (numerator * 2 + denominator) / (denominator * 2);
+    // Past any real wage: held at what the evening log can write.
+    constexpr qint64 kMax = 999999999999999999LL;
+    if (cents > kMax)
+        cents = kMax;
+    return w.negative ? -qint64(cents) : qint64(cents);
+}
+
 QString addTimer(const QString &hoursWorked, int timedHours, int timedMinutes)
 {
     const QString t = hoursWorked.trimmed();

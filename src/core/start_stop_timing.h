@@ -1,21 +1,25 @@
 #pragma once
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 class AppState;
 class WindowOpener;
 
-// Times the parents' absence in whole minutes, counted by ticks of the main window's one-minute
-// timer rather than read from the clock. The counters live in AppState for the sitter list.
+// Times the parents' absence in whole minutes. The elapsed time is read from the UTC clock
+// against the moment the timing started, so a machine that slept or a change of time zone
+// loses nothing; the start is kept in the settings so that a restart picks the timing up again.
+// The counters live in AppState for the sitter list.
 class StartStopTiming : public QObject
 {
     Q_OBJECT
 public:
+    // Resumes a timing a previous run left going.
     explicit StartStopTiming(AppState &state, QObject *parent = nullptr);
 
     // A click on the start-time button; the password, when one is in use, is asked through `windows`.
     void click(WindowOpener &windows);
-    // One minute has passed.
+    // The one-minute refresh: the label is worked out again from the clock.
     void tick();
 
     bool running() const;
@@ -32,7 +36,8 @@ signals:
     void timerRunningChanged(bool running);
 
 private:
-    void showElapsed();
+    QDateTime nowUtc() const;
+    void showElapsed(const QDateTime &until);
 
     AppState &m_state;
     QString m_label;

@@ -18,6 +18,7 @@ const std::array<SettingKeyInfo, SettingKeys::Count> &SettingKeys::all()
         {SettingKey::ModemDevice, "ModemDevice", false, false, ""},
         {SettingKey::VoiceWarp, "VoiceWarp", false, false, ""},
         {SettingKey::VoiceAdaptation, "VoiceAdaptation", false, false, ""},
+        {SettingKey::TimingStarted, "TimingStarted", false, false, ""},
     }};
     return keys;
 }

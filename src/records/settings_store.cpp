@@ -48,6 +48,20 @@ bool SettingsStore::SaveSetting(const QString &key, const QString &text)
     return s.status() == QSettings::NoError;
 }
 
+bool SettingsStore::RemoveSetting(const QString &key)
+{
+    if (!QFileInfo::exists(m_path))
+        return true;
+    QSettings s(m_path, QSettings::IniFormat);
+    s.beginGroup(kGroup);
+    if (!s.contains(key))
+        return true;
+    s.remove(key);
+    s.endGroup();
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
 bool SettingsStore::getBool(const QString &key, bool def) const
 {
     const QString text = GetSetting(key, def ? QStringLiteral("True") : QStringLiteral("False"));

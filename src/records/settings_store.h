@@ -29,6 +29,8 @@ public:
     // Each save returns false when the file could not be written whole; the file then holds what
     // it held before.
     bool SaveSetting(const QString &key, const QString &text);
+    // Takes the key out of the file; a key that is not there is already removed.
+    bool RemoveSetting(const QString &key);
 
     // Booleans read "True" or "False" exactly; any other stored text reads as the key's default.
     void LoadSettings(SettingsFlags &f) const;

@@ -3,15 +3,23 @@
 #include "controls/look.h"
 #include "controls/xp_cmd.h"
 #include "core/app_state.h"
+#include "services/clock.h"
+#include "services/prompter.h"
 #include "services/window_opener.h"
 #include "windows/phone_validator.h"
+#include "windows/statement_printer.h"
 #include "windows/stored_properties.h"
 
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QShortcut>
 
 namespace {
 constexpr QRect kLeftSide(0, 0, 170, 480);
@@ -90,6 +98,7 @@ SitterListWindow::SitterListWindow(AppState &state, WindowOpener &windows, QWidg
     buildBottom(Look::region(this, "Bot", kBot, Look::frame()));
 
     connect(&m_list, &SitterList::changed, this, &SitterListWindow::refresh);
+    buildWindowMenu();
     m_list.open();
     m_cmds[0]->setState(1);
     m_text1[0]->setFocus();
@@ -252,6 +261,51 @@ void SitterListWindow::done(int result)
         m_list.closing();
     }
     QDialog::done(result);
+}
+
+void SitterListWindow::buildWindowMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName("WindowMenu");
+    QAction *statement = m_menu->addAction("&Statement...");
+    statement->setObjectName("StatementAction");
+    connect(statement, &QAction::triggered, this, &SitterListWindow::askForStatement);
+    // From the keyboard too, also while a text box has the focus (its own menu would come instead).
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            QWidget *at = focusWidget() ? focusWidget() : this;
+            m_menu->popup(at->mapToGlobal(QPoint(at->width() / 2, at->height() / 2)));
+        });
+    }
+}
+
+void SitterListWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_menu->popup(event->globalPos());
+    event->accept();
+}
+
+void SitterListWindow::askForStatement()
+{
+    const int thisYear
+        = m_state.services.clock ? m_state.services.clock->now().date().year() : QDate::currentDate().year();
+    bool ok = false;
+    const int year = QInputDialog::getInt(this, "Statement", "Statement of the year:", thisYear, 1, 9999, 1, &ok);
+    if (ok)
+        showStatement(year);
+}
+
+void SitterListWindow::showStatement(int year)
+{
+    QString error;
+    const auto statement = EveningStatement::fromLog(m_state.EveningLogPath, year, m_list.box(0), &error);
+    if (!statement) {
+        if (m_state.services.prompter)
+            m_state.services.prompter->message(error, "Statement", Prompter::Icon::Critical);
+        return;
+    }
+    StatementPrinter::preview(*statement, this);
 }
 
 void SitterListWindow::showEvent(QShowEvent *event)

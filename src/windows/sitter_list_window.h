@@ -5,6 +5,7 @@
 
 class AppState;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
 class WindowOpener;
@@ -23,8 +24,14 @@ public:
 
     void done(int result) override;
 
+    // The window's own menu (right click on the background, the Menu key, Shift+F10): the
+    // statement of a year, for the sitter shown or, with none, for every sitter.
+    QMenu *windowMenu() const { return m_menu; }
+    void showStatement(int year);
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void buildLeftSide();
@@ -33,6 +40,8 @@ private:
     XpCmd *makeCommand(int index, const QString &caption, QWidget *parent, const QRect &geometry);
     void runCommand(int index);
     void refresh();
+    void buildWindowMenu();
+    void askForStatement();
 
     AppState &m_state;
     WindowOpener &m_windows;
@@ -42,6 +51,7 @@ private:
     QPlainTextEdit *m_info = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_recordLabel = nullptr;
+    QMenu *m_menu = nullptr;
     bool m_refreshing = false;
     bool m_closed = false;
 };

@@ -9,6 +9,8 @@ class TestCommandLine : public QObject
 private slots:
     void parse_data();
     void parse();
+    void statement_data();
+    void statement();
     void displayPlatform_data();
     void displayPlatform();
 };
@@ -55,6 +57,59 @@ void TestCommandLine::parse()
     QCOMPARE(line.exitCode, exitCode);
     QVERIFY2(line.output.contains(outputHas), qPrintable(line.output));
     QCOMPARE(line.dataDir, dataDir);
+}
+
+void TestCommandLine::statement_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // -1: goes on to run
+    QTest::addColumn<QString>("outputHas");
+    // The year, the sitter, the PDF and the CSV as read.
+    QTest::addColumn<QStringList>("read");
+    const QStringList none{"0", "", "", ""};
+    const QStringList year{"2024", "", "", ""};
+    QTest::newRow("one sitter as PDF") << QStringList{"--statement", "2024",  "--sitter",
+                                                      " Ann Smith ", "--pdf", "a.pdf"}
+                                       << -1 << QString() << QStringList{"2024", "Ann Smith", "a.pdf", ""};
+    QTest::newRow("everyone as CSV, joined") << QStringList{"--statement=2024", "--csv=/t/a.csv", "--data-dir", "/d"}
+                                             << -1 << QString() << QStringList{"2024", "", "", "/t/a.csv"};
+    QTest::newRow("not a year") << QStringList{"--statement", "24x", "--pdf", "a.pdf"} << 2
+                                << QString("'24x' is not a year") << none;
+    QTest::newRow("year 0") << QStringList{"--statement", "0", "--csv", "a.csv"} << 2 << QString("is not a year")
+                            << none;
+    QTest::newRow("five digits") << QStringList{"--statement", "20245", "--csv", "a.csv"} << 2
+                                 << QString("is not a year") << none;
+    QTest::newRow("no year") << QStringList{"--statement"} << 2 << QString("Missing value") << none;
+    QTest::newRow("no file") << QStringList{"--statement", "2024"} << 2 << QString("one of --pdf FILE or --csv FILE")
+                             << year;
+    QTest::newRow("both files") << QStringList{"--statement", "2024", "--pdf", "a.pdf", "--csv", "a.csv"} << 2
+                                << QString("one of --pdf FILE or --csv FILE") << year;
+    QTest::newRow("empty file name") << QStringList{"--statement", "2024", "--csv", ""} << 2
+                                     << QString("needs a file name") << year;
+    QTest::newRow("sitter alone") << QStringList{"--sitter", "Ann", "--pdf", "a.pdf"} << 2
+                                  << QString("go with --statement") << none;
+    QTest::newRow("with the sheet") << QStringList{"--statement", "2024", "--pdf", "a.pdf", "--print-pdf", "b.pdf"} << 2
+                                    << QString("cannot be used together") << year;
+    QTest::newRow("in the usage") << QStringList{"--help"} << 0 << QString("--statement <year>") << none;
+}
+
+void TestCommandLine::statement()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outputHas);
+    QFETCH(QStringList, read);
+    const CommandLine line = CommandLine::parse(QStringList{"hushby"} + arguments, "2.0");
+    QCOMPARE(line.exitNow, exitCode >= 0);
+    if (exitCode >= 0)
+        QCOMPARE(line.exitCode, exitCode);
+    QVERIFY2(line.output.contains(outputHas), qPrintable(line.output));
+    QCOMPARE(line.statementYear, read[0].toInt());
+    if (exitCode < 0) {
+        QCOMPARE(line.statementSitter, read[1]);
+        QCOMPARE(line.statementPdf, read[2]);
+        QCOMPARE(line.statementCsv, read[3]);
+    }
 }
 
 void TestCommandLine::displayPlatform_data()

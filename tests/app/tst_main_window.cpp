@@ -44,6 +44,7 @@ private slots:
     void longAndOddTextStaysOnThePage();
     void programWindowsCloseAllButTheOwner();
     void startTimeButtonRunsTheMinuteTimer();
+    void timingLeftGoingResumesAtStart();
 };
 
 void TestMainWindow::panelPress_data()
@@ -423,6 +424,7 @@ void TestMainWindow::startTimeButtonRunsTheMinuteTimer()
     QCOMPARE(label->text(), QString("0 hrs, 0 mins"));
     QVERIFY(doTime->isActive());
     QCOMPARE(doTime->interval(), 60000);
+    f.clock.current = f.clock.current.addSecs(61);
     emit doTime->timeout({});
     QCOMPARE(label->text(), QString("0 hrs, 1 mins"));
 
@@ -431,4 +433,24 @@ void TestMainWindow::startTimeButtonRunsTheMinuteTimer()
     QVERIFY(!doTime->isActive());
     QCOMPARE(label->text(), QString("0 hrs, 1 mins"));
     QCOMPARE(int(f.state->TimedMinutes), 1);
+}
+
+void TestMainWindow::timingLeftGoingResumesAtStart()
+{
+    AppFixture f;
+    f.storeSetting("Name", "Lee");
+    f.storeSetting("StartStop", "True");
+    f.storeSetting("TimingStarted", f.clock.current.toUTC().addSecs(-(2 * 3600 + 7 * 60)).toString(Qt::ISODate));
+    f.logic = std::make_unique<AppLogic>(*f.state); // made as a fresh run makes it, with the key stored
+    auto startup = f.startup();
+    startup->run();
+    MainWindow *main = startup->mainWindow();
+    auto *button = main->findChild<XpCmd *>("cmdStartTime");
+    QCOMPARE(button->caption(), QString("End &Time"));
+    QCOMPARE(main->findChild<QLabel *>("LblTime")->text(), QString("2 hrs, 7 mins"));
+    QVERIFY(timer(main, "DoTime")->isActive());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(button->caption(), QString("Start &Time"));
+    QCOMPARE(f.storedSetting("TimingStarted"), QString());
 }

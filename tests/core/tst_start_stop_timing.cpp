@@ -2,24 +2,50 @@
 #include "core/start_stop_timing.h"
 #include "fakes/fake_window_opener.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 namespace {
-struct Fixture {
-    QTemporaryDir dir;
+const QDateTime kEvening(QDate(2026, 12, 10), QTime(18, 5, 0), Qt::UTC);
+
+// One run of the program: its state and timing on the settings file in `dir`.
+struct Run {
     CallLog log;
     FakeWindowOpener windows{log};
     std::unique_ptr<AppState> state;
     std::unique_ptr<StartStopTiming> timing;
     QList<bool> timerRuns;
-    Fixture()
+    Run(const QTemporaryDir &dir, FakeClock &clock)
     {
-        state = std::make_unique<AppState>(Services{}, dir.path(), dir.filePath("s.ini"), dir.path());
+        Services services;
+        services.clock = &clock;
+        state = std::make_unique<AppState>(services, dir.path(), dir.filePath("s.ini"), dir.path());
         timing = std::make_unique<StartStopTiming>(*state);
         QObject::connect(timing.get(), &StartStopTiming::timerRunningChanged,
                          [this](bool running) { timerRuns << running; });
+    }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    FakeClock clock;
+    std::unique_ptr<Run> run;
+    Fixture()
+    {
+        clock.current = kEvening;
+        run = std::make_unique<Run>(dir, clock);
+    }
+    void restart() { run = std::make_unique<Run>(dir, clock); }
+    QVariant stored() const
+    {
+        return QSettings(dir.filePath("s.ini"), QSettings::IniFormat).value("Settings/TimingStarted");
+    }
+    void store(const QString &text) const
+    {
+        QSettings s(dir.filePath("s.ini"), QSettings::IniFormat);
+        s.setValue("Settings/TimingStarted", text);
     }
 };
 } // namespace
@@ -28,65 +54,144 @@ class TestStartStopTiming : public QObject
 {
     Q_OBJECT
 private slots:
-    void ticksCountMinutes_data();
-    void ticksCountMinutes();
-    void endKeepsTimeAndNextStartResets();
+    void elapsedIsReadFromTheClock_data();
+    void elapsedIsReadFromTheClock();
+    void endCountsTheTimeSleptThrough();
+    void restartCarriesOn();
+    void storedStartOnStartUp_data();
+    void storedStartOnStartUp();
     void refusedClicksChangeNothing_data();
     void refusedClicksChangeNothing();
-    void hoursStopAtTheLimit();
 };
 
-void TestStartStopTiming::ticksCountMinutes_data()
+void TestStartStopTiming::elapsedIsReadFromTheClock_data()
 {
-    QTest::addColumn<int>("ticks");
-    QTest::addColumn<int>("hours");
-    QTest::addColumn<int>("minutes");
+    QTest::addColumn<qint64>("secs");
+    QTest::addColumn<int>("zoneOffset"); // the offset the clock then reports its time in
     QTest::addColumn<QString>("label");
-    QTest::newRow("none yet") << 0 << 0 << 0 << "0 hrs, 0 mins";
-    QTest::newRow("59") << 59 << 0 << 59 << "0 hrs, 59 mins";
-    QTest::newRow("60") << 60 << 1 << 0 << "1 hrs, 0 mins";
-    QTest::newRow("61") << 61 << 1 << 1 << "1 hrs, 1 mins";
-    QTest::newRow("two hours five") << 125 << 2 << 5 << "2 hrs, 5 mins";
+    QTest::newRow("just started") << qint64(0) << 0 << "0 hrs, 0 mins";
+    QTest::newRow("59 seconds") << qint64(59) << 0 << "0 hrs, 0 mins";
+    QTest::newRow("59 minutes") << qint64(59 * 60 + 59) << 0 << "0 hrs, 59 mins";
+    QTest::newRow("an hour") << qint64(3600) << 0 << "1 hrs, 0 mins";
+    QTest::newRow("two hours five") << qint64(125 * 60 + 30) << 0 << "2 hrs, 5 mins";
+    QTest::newRow("zone moved an hour on") << qint64(30 * 60) << 3600 << "0 hrs, 30 mins";
+    QTest::newRow("zone moved back") << qint64(90 * 60) << -5 * 3600 << "1 hrs, 30 mins";
+    QTest::newRow("clock set back") << qint64(-3 * 3600) << 0 << "0 hrs, 0 mins";
+    QTest::newRow("hours stop at the limit") << qint64(32768) * 3600 + 5 * 60 << 0 << "32767 hrs, 5 mins";
 }
 
-void TestStartStopTiming::ticksCountMinutes()
+void TestStartStopTiming::elapsedIsReadFromTheClock()
 {
-    QFETCH(int, ticks);
-    QFETCH(int, hours);
-    QFETCH(int, minutes);
+    QFETCH(qint64, secs);
+    QFETCH(int, zoneOffset);
     QFETCH(QString, label);
     Fixture f;
-    QCOMPARE(f.timing->label(), QString());
-    f.timing->click(f.windows);
-    QVERIFY(f.timing->running());
-    QCOMPARE(f.timing->caption(), QStringLiteral("End &Time"));
-    QCOMPARE(f.timerRuns, QList<bool>{true});
-    for (int i = 0; i < ticks; ++i)
-        f.timing->tick();
-    QCOMPARE(int(f.state->TimedHours), hours);
-    QCOMPARE(int(f.state->TimedMinutes), minutes);
-    QCOMPARE(f.timing->label(), label);
-    QVERIFY(f.log.entries.isEmpty()); // no password asked while the option is off
+    Run &r = *f.run;
+    QCOMPARE(r.timing->label(), QString());
+    r.timing->click(r.windows);
+    QVERIFY(r.timing->running());
+    QCOMPARE(r.timing->caption(), QStringLiteral("End &Time"));
+    QCOMPARE(r.timerRuns, QList<bool>{true});
+    QCOMPARE(r.timing->label(), QStringLiteral("0 hrs, 0 mins"));
+
+    f.clock.current = kEvening.addSecs(secs).toOffsetFromUtc(zoneOffset);
+    r.timing->tick();
+    QCOMPARE(r.timing->label(), label);
+    const QStringList parts = label.split(' ');
+    QCOMPARE(QString::number(r.state->TimedHours), parts[0]);
+    QCOMPARE(QString::number(r.state->TimedMinutes), parts[2]);
+    QVERIFY(r.log.entries.isEmpty()); // no password asked while the option is off
 }
 
-void TestStartStopTiming::endKeepsTimeAndNextStartResets()
+void TestStartStopTiming::endCountsTheTimeSleptThrough()
 {
     Fixture f;
-    f.timing->click(f.windows);
-    for (int i = 0; i < 65; ++i)
-        f.timing->tick();
-    f.timing->click(f.windows);
-    QVERIFY(!f.timing->running());
-    QCOMPARE(f.timing->caption(), QStringLiteral("Start &Time"));
-    QCOMPARE(f.timerRuns, (QList<bool>{true, false}));
-    QCOMPARE(f.timing->label(), QStringLiteral("1 hrs, 5 mins"));
-    QCOMPARE(int(f.state->TimedHours), 1);
-    QCOMPARE(int(f.state->TimedMinutes), 5);
+    Run &r = *f.run;
+    r.timing->click(r.windows);
+    QCOMPARE(f.stored().toString(), QStringLiteral("2026-12-10T18:05:00Z"));
+    QCOMPARE(r.state->TimingStarted, kEvening);
 
-    f.timing->click(f.windows);
-    QCOMPARE(f.timing->label(), QStringLiteral("0 hrs, 0 mins"));
-    QCOMPARE(int(f.state->TimedHours), 0);
-    QCOMPARE(int(f.state->TimedMinutes), 0);
+    // Asleep two hours: not one tick came.
+    f.clock.current = kEvening.addSecs(2 * 3600 + 20);
+    r.timing->click(r.windows);
+    QVERIFY(!r.timing->running());
+    QCOMPARE(r.timing->caption(), QStringLiteral("Start &Time"));
+    QCOMPARE(r.timerRuns, (QList<bool>{true, false}));
+    QCOMPARE(r.timing->label(), QStringLiteral("2 hrs, 0 mins"));
+    QCOMPARE(int(r.state->TimedHours), 2);
+    QCOMPARE(int(r.state->TimedMinutes), 0);
+    QCOMPARE(r.state->TimingEnded, kEvening.addSecs(2 * 3600 + 20));
+    QVERIFY(!f.stored().isValid());
+
+    // Ended, the time stays put.
+    f.clock.current = f.clock.current.addSecs(3600);
+    r.timing->tick();
+    QCOMPARE(r.timing->label(), QStringLiteral("2 hrs, 0 mins"));
+
+    r.timing->click(r.windows);
+    QCOMPARE(r.timing->label(), QStringLiteral("0 hrs, 0 mins"));
+    QCOMPARE(int(r.state->TimedHours), 0);
+    QVERIFY(!r.state->TimingEnded.isValid());
+}
+
+void TestStartStopTiming::restartCarriesOn()
+{
+    Fixture f;
+    f.run->timing->click(f.run->windows);
+    f.clock.current = kEvening.addSecs(95 * 60);
+    f.restart();
+    Run &r = *f.run;
+    QVERIFY(r.timing->running());
+    QCOMPARE(r.timing->caption(), QStringLiteral("End &Time"));
+    QCOMPARE(r.timing->label(), QStringLiteral("1 hrs, 35 mins"));
+    QCOMPARE(r.state->TimingStarted, kEvening);
+
+    f.clock.current = kEvening.addSecs(3 * 3600);
+    r.timing->click(r.windows);
+    QCOMPARE(r.timing->label(), QStringLiteral("3 hrs, 0 mins"));
+    QCOMPARE(r.timerRuns, QList<bool>{false});
+
+    // Ended before the next start: nothing to resume.
+    f.restart();
+    QVERIFY(!f.run->timing->running());
+    QCOMPARE(f.run->timing->label(), QString());
+}
+
+void TestStartStopTiming::storedStartOnStartUp_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("label"); // empty: idle
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("UTC") << "2026-12-10T16:00:00Z"
+                         << "2 hrs, 5 mins" << true;
+    QTest::newRow("with an offset") << "2026-12-10T19:00:00+02:00"
+                                    << "1 hrs, 5 mins" << true;
+    QTest::newRow("ahead of the clock") << "2026-12-11T08:00:00Z"
+                                        << "0 hrs, 0 mins" << true;
+    QTest::newRow("unreadable") << "half past six"
+                                << "" << false;
+    QTest::newRow("no such day") << "2026-02-30T18:00:00Z"
+                                 << "" << false;
+}
+
+void TestStartStopTiming::storedStartOnStartUp()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, label);
+    QFETCH(bool, kept);
+    Fixture f;
+    f.store(stored);
+    f.restart();
+    Run &r = *f.run;
+    QCOMPARE(r.timing->running(), !label.isEmpty());
+    QCOMPARE(r.timing->label(), label);
+    QCOMPARE(r.timing->caption(), label.isEmpty() ? StartStopTiming::startCaption() : StartStopTiming::endCaption());
+    QCOMPARE(f.stored().isValid(), kept);
+    if (label.isEmpty()) {
+        r.timing->click(r.windows); // starts afresh
+        QCOMPARE(r.timing->label(), QStringLiteral("0 hrs, 0 mins"));
+        QCOMPARE(f.stored().toString(), QStringLiteral("2026-12-10T18:05:00Z"));
+    }
 }
 
 void TestStartStopTiming::refusedClicksChangeNothing_data()
@@ -105,44 +210,36 @@ void TestStartStopTiming::refusedClicksChangeNothing()
     QFETCH(bool, running);
     QFETCH(QStringList, asked);
     Fixture f;
-    f.state->SettingsFlags.UsePassword = true;
+    Run &r = *f.run;
+    r.state->SettingsFlags.UsePassword = true;
     if (running) {
-        f.timing->click(f.windows);
-        for (int i = 0; i < 3; ++i)
-            f.timing->tick();
+        r.timing->click(r.windows);
+        f.clock.current = kEvening.addSecs(3 * 60);
+        r.timing->tick();
     }
-    f.log.entries.clear();
-    f.timerRuns.clear();
-    const QString caption = f.timing->caption();
-    const QString label = f.timing->label();
-    f.windows.passwordRight = false;
-    f.state->TopWindowOn = topWindow;
-    QSignalSpy changed(f.timing.get(), &StartStopTiming::changed);
-    f.timing->click(f.windows);
-    QCOMPARE(f.log.entries, asked);
-    QCOMPARE(f.timing->running(), running);
-    QCOMPARE(f.timing->caption(), caption);
-    QCOMPARE(f.timing->label(), label);
+    r.log.entries.clear();
+    r.timerRuns.clear();
+    const QString caption = r.timing->caption();
+    const QString label = r.timing->label();
+    const QVariant stored = f.stored();
+    r.windows.passwordRight = false;
+    r.state->TopWindowOn = topWindow;
+    QSignalSpy changed(r.timing.get(), &StartStopTiming::changed);
+    r.timing->click(r.windows);
+    QCOMPARE(r.log.entries, asked);
+    QCOMPARE(r.timing->running(), running);
+    QCOMPARE(r.timing->caption(), caption);
+    QCOMPARE(r.timing->label(), label);
+    QCOMPARE(f.stored(), stored);
     QCOMPARE(changed.count(), 0);
-    QVERIFY(f.timerRuns.isEmpty());
+    QVERIFY(r.timerRuns.isEmpty());
 
     // The right password switches it.
-    f.state->TopWindowOn = false;
-    f.windows.passwordRight = true;
-    f.timing->click(f.windows);
-    QCOMPARE(f.timing->running(), !running);
-}
-
-void TestStartStopTiming::hoursStopAtTheLimit()
-{
-    Fixture f;
-    f.timing->click(f.windows);
-    f.state->TimedHours = 32767;
-    f.state->TimedMinutes = 59;
-    f.timing->tick();
-    QCOMPARE(int(f.state->TimedHours), 32767);
-    QCOMPARE(int(f.state->TimedMinutes), 0);
-    QCOMPARE(f.timing->label(), QStringLiteral("32767 hrs, 0 mins"));
+    r.state->TopWindowOn = false;
+    r.windows.passwordRight = true;
+    r.timing->click(r.windows);
+    QCOMPARE(r.timing->running(), !running);
+    QCOMPARE(f.stored().isValid(), !running);
 }
 
 QTEST_GUILESS_MAIN(TestStartStopTiming)
