@@ -104,7 +104,7 @@ void VoiceCommandInterpreter::OnPhraseFinished(const QString &phrase)
         if (phrase.isEmpty())
             return; // nothing was heard: keep waiting for the command
         if (m_list.contains(phrase)) {
-            if (phrase == QLatin1String("hushby")) {
+            if (phrase == wakeWord()) {
                 m_wokenAt = m_services.clock ? m_services.clock->now() : QDateTime();
                 m_readyNumber = sound.SpeakText(QStringLiteral("Ready"));
                 Listening = true;
@@ -175,7 +175,7 @@ bool VoiceCommandInterpreter::runCommand(const QString &phrase)
     }
     for (int k = 0; k < 10; ++k) {
         // "911" sits between the parents' two entries and the emergency numbers.
-        if (k == 2 && checked(check1Checked) && is({"911", "nine one one"})) {
+        if (k == 2 && checked(check1Checked) && emergencyPhrases().contains(phrase)) {
             sound.SpeakText(QStringLiteral("Calling 911Now!"));
             handlePendingEvents();
             m_services.dialing->DialNumber(QStringLiteral("911"));

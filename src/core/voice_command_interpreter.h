@@ -42,6 +42,11 @@ public:
 
     bool Listening = false;
 
+    // The phrases with a role of their own, which the recogniser holds to a higher standard: the
+    // wake word, and those that dial 911 at once.
+    static QString wakeWord() { return QStringLiteral("hushby"); }
+    static QStringList emergencyPhrases() { return {QStringLiteral("911"), QStringLiteral("nine one one")}; }
+
     // The rhymes of "sing a song", 1 or 2.
     static QString rhyme(int n);
 
