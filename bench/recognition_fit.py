@@ -8,7 +8,7 @@ Reads each CORPUS_DIR/results.tsv, written by bench/recognition_score.py (which 
 utterances of the fitting voices, refines it for the commands let through at the false-acceptance
 goal (which each corpus must meet on its own: the synthetic sentences and the real recordings of
 bench/real_speech_corpus.py alike), chooses how much more certainty a one-word phrase needs, and
-prints the weights and thresholds for src/voice/command_decoder.cpp with the figures
+prints the weights and thresholds for src/voice/confidence_judge.cpp with the figures
 they give on the fitting voices and on the held-out voices, overall and per voice group. The features are read as hushby-listen
 --scores prints them (name=value, scaled by the decoder), and the weights print in their order.
 """

@@ -20,7 +20,7 @@ from collections import defaultdict
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from recognition_score import COMMAND_OF, COMMAND_OF_WORDS, fit_voices  # noqa: E402
 
-DECODER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "voice", "command_decoder.cpp")
+DECODER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "voice", "confidence_judge.cpp")
 FIGURES = 14
 
 

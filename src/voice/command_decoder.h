@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "voice/command_grammar.h"
+#include "voice/confidence_judge.h"
 #include "voice/utterance_segmenter.h"
 
 #include <array>
@@ -13,57 +15,19 @@
 struct ps_decoder_s;
 
 // Recognises spoken commands from a fixed list of phrases in 16 kHz mono 16-bit audio, and
-// rejects speech that is none of them. Not thread-safe: use one CommandDecoder per thread.
+// rejects speech that is none of them. Each utterance is decoded twice at once: against the
+// grammar of the phrases and by a free phone loop; ConfidenceJudge weighs the two. Not
+// thread-safe: use one CommandDecoder per thread.
 class CommandDecoder
 {
 public:
-    // What the judge weighs: figures of Scores, scaled to a few units each. hushby-listen
-    // --scores prints them under these names in this order, and bench/recognition_fit.py fits
-    // the weights on them as printed.
-    enum Feature {
-        WordGap,
-        WorstWordGap,
-        OtherGap,
-        ExtraSpeech,
-        Cover,
-        SlowPhone,
-        FastPhone,
-        PhoneDistance,
-        Clarity,
-        SparePhones,
-        FeatureCount
-    };
-    static constexpr std::array<const char *, FeatureCount> FeatureNames
-        = {"wordGap",   "worstWordGap", "otherGap",      "extraSpeech", "cover",
-           "slowPhone", "fastPhone",    "phoneDistance", "clarity",     "sparePhones"};
-    using Features = std::array<double, FeatureCount>;
+    using Features = ConfidenceJudge::Features;
 
     // How the last utterance was judged, for tuning and for hushby-listen --scores.
-    struct Scores {
+    struct Scores : ConfidenceJudge::Measures {
         QString grammarWords; // words of the grammar's best path
         int frames = 0;
-        int wordFrames = 0; // frames of the phrase's words
-        // How much better, per frame, a free phone loop explains the audio than the grammar
-        // does: over the phrase's words, over its worst word, over silence and noise.
-        double wordGap = 0;
-        double worstWordGap = 0;
-        double otherGap = 0;
-        int speechFrames = 0; // frames the phone loop hears as speech
-        int extraSpeech = 0; // of those, frames the grammar left to silence
-        // Frames per phone of the slowest and fastest word: a phrase stretched over a whole
-        // sentence is no phrase.
-        double slowestPhone = 0;
-        double fastestPhone = 0;
-        // Edit distance between the phones the loop heard over the words and the phrase's
-        // own, per phone of the phrase.
-        double phoneDistance = 0;
-        QString heardPhones;
-        // Phones of the phrase's shortest pronunciation: a real command is heard with some to
-        // spare, a short word of other talk stretched to a phrase with none.
-        int phrasePhones = 0;
-        // Loud against quiet 10 ms frames of the utterance, in dB: how far the speech stands
-        // out from the room.
-        double clarityDb = 0;
+        QString heardPhones; // what the phone loop heard over the phrase's words
         Features features{};
         double confidence = 0; // accepted above the phrase's threshold; 0 when no whole phrase
     };
@@ -77,21 +41,13 @@ public:
     CommandDecoder(const CommandDecoder &) = delete;
     CommandDecoder &operator=(const CommandDecoder &) = delete;
 
-    // The acoustic model shipped with the recogniser, found at run time; HUSHBY_SPHINX_MODEL
-    // names another one.
-    static QString defaultModelDirectory();
-    // The model's filterbank band edges scaled by warp, as load() decodes at them; otherParams
-    // receives feat.params' other lines.
-    static bool warpedEdges(const QString &modelDirectory, double warp, double *lower, double *upper,
-                            QList<QByteArray> *otherParams, QString *error);
-
     // Builds the recogniser for these phrases. A phrase with a word that cannot be pronounced
     // is left out and its words are listed in unpronounceable. Fails (errorString) when the
     // model cannot be loaded or no phrase is left. A warp other than 1 scales the band edges of
     // the mel filterbank by it: above 1 suits the shorter vocal tracts of women and children.
     bool load(const QStringList &phrases, QStringList *unpronounceable = nullptr, const QString &modelDirectory = {},
               const QString &dictionaryPath = {}, double warp = 1.0, const QByteArray &adaptation = {});
-    bool isLoaded() const { return m_ps != nullptr; }
+    bool isLoaded() const { return m_grammarDecoder != nullptr; }
     double warp() const { return m_warp; }
     // The transform of the model's means it was loaded with (SpeakerAdaptation::transform).
     const QByteArray &adaptation() const { return m_adaptation; }
@@ -118,10 +74,8 @@ public:
 
     Scores lastScores() const { return m_scores; }
 
-    // How certain the judge is that an utterance whose grammar's best path is grammarWords is
-    // that phrase, from its features; and whether that is enough for the phrase to be taken.
-    static double confidence(const QString &grammarWords, const Features &features);
-    static bool accepts(const QString &grammarWords, const Features &features, double confidence);
+    // How utterances are judged for the phrases loaded.
+    const ConfidenceJudge &judge() const { return m_judge; }
     // The audio of the utterance judged last, as heard (without the noise floor).
     const QVector<int16_t> &lastUtterance() const { return m_lastUtterance; }
 
@@ -134,18 +88,18 @@ public:
 private:
     // The utterance with the faint noise floor every pass hears it with.
     static QVector<int16_t> withNoiseFloor(const int16_t *samples, int count);
-    QString judge(const int16_t *samples, int count);
-    // The phones heard against the nearest pronunciation of the words, per phone of it.
-    static double phoneDistance(const QVector<QStringList> &wordPronunciations, const QStringList &heard);
+    QString recognise(const int16_t *samples, int count);
+    bool fail(const QString &why);
     void free();
 
     Passes m_passes;
     double m_warp = 1.0;
     QByteArray m_adaptation;
-    ps_decoder_s *m_ps = nullptr; // the grammar
-    ps_decoder_s *m_phonePs = nullptr; // the free phone loop
+    ps_decoder_s *m_grammarDecoder = nullptr;
+    ps_decoder_s *m_phoneDecoder = nullptr; // the free phone loop
     QString m_error;
-    QHash<QString, QString> m_phraseOfWords; // grammar word sequence -> first phrase spoken so
+    CommandGrammar m_grammar;
+    ConfidenceJudge m_judge;
     Scores m_scores;
     QHash<QString, QStringList> m_pronunciations;
     QVector<int16_t> m_lastUtterance;

@@ -2,6 +2,7 @@
 
 #include "voice/command_decoder.h"
 #include "voice/mean_transform.h"
+#include "voice/recogniser_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,7 +188,7 @@ QString SpeakerAdaptation::toText() const
 bool SpeakerAdaptation::fitsModel(const QString &modelDirectory) const
 {
     return MeanTransform::fits(m_transform,
-                               modelDirectory.isEmpty() ? CommandDecoder::defaultModelDirectory() : modelDirectory);
+                               modelDirectory.isEmpty() ? RecogniserFiles::defaultModelDirectory() : modelDirectory);
 }
 
 QStringList SpeakerAdaptation::tools(QString *missing)
@@ -215,7 +216,7 @@ SpeakerAdaptation SpeakerAdaptation::estimate(const QVector<Utterance> &utteranc
 {
     QString ignored;
     QString &err = error ? *error : ignored;
-    const QString hmm = modelDirectory.isEmpty() ? CommandDecoder::defaultModelDirectory() : modelDirectory;
+    const QString hmm = modelDirectory.isEmpty() ? RecogniserFiles::defaultModelDirectory() : modelDirectory;
     QString missing;
     const QStringList tool = tools(&missing);
     if (tool.isEmpty()) {
@@ -278,7 +279,7 @@ SpeakerAdaptation SpeakerAdaptation::estimate(const QVector<Utterance> &utteranc
 
     // The front end as the decoder runs it at this warp.
     double lower = 0, upper = 0;
-    if (!CommandDecoder::warpedEdges(hmm, warp, &lower, &upper, nullptr, &err))
+    if (!RecogniserFiles::warpedEdges(hmm, warp, &lower, &upper, nullptr, &err))
         return {};
     const QHash<QByteArray, QByteArray> params = MeanTransform::modelParams(hmm);
     const QDir model(hmm);

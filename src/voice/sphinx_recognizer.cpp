@@ -3,6 +3,7 @@
 #include "core/voice_grammar.h"
 #include "voice/command_decoder.h"
 #include "voice/recognition_worker.h"
+#include "voice/recogniser_files.h"
 
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -53,7 +54,7 @@ void SphinxRecognizer::reportOnce(const QString &message)
 bool SphinxRecognizer::isAvailable() const
 {
     return !QMediaDevices::defaultAudioInput().isNull()
-        && QFileInfo::exists(CommandDecoder::defaultModelDirectory() + QStringLiteral("/mdef"));
+        && QFileInfo::exists(RecogniserFiles::defaultModelDirectory() + QStringLiteral("/mdef"));
 }
 
 bool SphinxRecognizer::stopRecognition()
@@ -62,7 +63,7 @@ bool SphinxRecognizer::stopRecognition()
         reportOnce(QStringLiteral("no microphone (or no audio server) found; voice commands are off"));
         return false;
     }
-    if (!QFileInfo::exists(CommandDecoder::defaultModelDirectory() + QStringLiteral("/mdef"))) {
+    if (!QFileInfo::exists(RecogniserFiles::defaultModelDirectory() + QStringLiteral("/mdef"))) {
         reportOnce(QStringLiteral("no speech recognition model found; voice commands are off"));
         return false;
     }

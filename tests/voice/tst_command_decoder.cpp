@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(lines.size(), 1);
         const QStringList fields = lines.first().split(u'\t');
         // The file, the phrase and 13 figures, then the features, then the warp decoded at.
-        QCOMPARE(fields.size(), 16 + int(CommandDecoder::FeatureCount));
+        QCOMPARE(fields.size(), 16 + int(ConfidenceJudge::FeatureCount));
         QCOMPARE(fields.last(), QStringLiteral("warp=1.00"));
 
         const auto d = decoder();
@@ -301,10 +301,10 @@ private slots:
         QCOMPARE(fields[1], d->decode(pcm));
         const CommandDecoder::Features judged = d->lastScores().features;
         QVERIFY(judged != CommandDecoder::Features{});
-        for (int i = 0; i < CommandDecoder::FeatureCount; ++i) {
+        for (int i = 0; i < ConfidenceJudge::FeatureCount; ++i) {
             const QStringList pair = fields[15 + i].split(u'=');
             QCOMPARE(pair.size(), 2);
-            QCOMPARE(pair[0], QLatin1String(CommandDecoder::FeatureNames[i]));
+            QCOMPARE(pair[0], QLatin1String(ConfidenceJudge::FeatureNames[i]));
             bool ok = false;
             const double printed = pair[1].toDouble(&ok);
             QVERIFY2(ok && printed == judged[i],

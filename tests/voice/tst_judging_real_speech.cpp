@@ -1,8 +1,10 @@
-#include "voice/command_decoder.h"
+#include "core/voice_grammar.h"
+#include "voice/confidence_judge.h"
+#include "voice/pronunciation.h"
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(CommandDecoder::Features)
+Q_DECLARE_METATYPE(ConfidenceJudge::Features)
 
 // The judge on utterances measured by hushby-listen --scores: real people's talk that is no
 // command (acted words from bench/real_speech_corpus.py, each of which the judge once took for a
@@ -15,22 +17,50 @@ class TestJudgingRealSpeech : public QObject
 private slots:
     void judgesMeasuredUtterances_data();
     void judgesMeasuredUtterances();
+    void phraseDataFollowsTheWordList_data();
+    void phraseDataFollowsTheWordList();
+    void rolesNeedMore();
 };
 
 namespace {
-CommandDecoder::Features features(std::initializer_list<double> values)
+ConfidenceJudge::Features features(std::initializer_list<double> values)
 {
-    CommandDecoder::Features f{};
+    ConfidenceJudge::Features f{};
     Q_ASSERT(values.size() == f.size());
     std::copy(values.begin(), values.end(), f.begin());
     return f;
 }
+
+// The judge as the decoder builds it for these phrases, with the recogniser's own dictionary.
+ConfidenceJudge judgeFor(const QStringList &phrases)
+{
+    QSet<QString> words;
+    QStringList sequences;
+    for (const QString &phrase : phrases) {
+        const QStringList ws = Pronunciation::wordsOfPhrase(phrase);
+        sequences.append(ws.join(u' '));
+        words.unite(QSet<QString>(ws.begin(), ws.end()));
+    }
+    bool ok = false;
+    const auto prons = Pronunciation::lookup(words | ConfidenceJudge::fittedWords(),
+                                             Pronunciation::defaultDictionaryPath(), nullptr, &ok);
+    if (!ok)
+        qWarning("no pronouncing dictionary");
+    return ConfidenceJudge(sequences, prons);
+}
+
+QStringList shippedPhrases()
+{
+    return VoiceGrammar::readPhraseLines(qEnvironmentVariable("HUSHBY_SOURCE_DIR") + "/resources/words.txt");
+}
+
+const ConfidenceJudge::Features Typical = features({0.5, 1, -0.5, 0, 3, 0, 0, 1.5, 3, 0});
 } // namespace
 
 void TestJudgingRealSpeech::judgesMeasuredUtterances_data()
 {
     QTest::addColumn<QString>("grammarWords");
-    QTest::addColumn<CommandDecoder::Features>("features");
+    QTest::addColumn<ConfidenceJudge::Features>("features");
     QTest::addColumn<bool>("taken");
 
     // Features in CommandDecoder::Feature's order: wordGap, worstWordGap, otherGap, extraSpeech,
@@ -82,11 +112,50 @@ void TestJudgingRealSpeech::judgesMeasuredUtterances_data()
 void TestJudgingRealSpeech::judgesMeasuredUtterances()
 {
     QFETCH(QString, grammarWords);
-    QFETCH(CommandDecoder::Features, features);
+    QFETCH(ConfidenceJudge::Features, features);
     QFETCH(bool, taken);
-    const double confidence = CommandDecoder::confidence(grammarWords, features);
-    QVERIFY2(CommandDecoder::accepts(grammarWords, features, confidence) == taken,
+    static const ConfidenceJudge judge = judgeFor(shippedPhrases());
+    const double confidence = judge.confidence(grammarWords, features);
+    QVERIFY2(judge.accepts(grammarWords, features, confidence) == taken,
              qPrintable(QStringLiteral("confidence %1").arg(confidence)));
+}
+
+// A family's word list: a phrase pronounced as one the judge was fitted on keeps that one's
+// offset, whatever its spelling; a phrase it does not know is judged as the average phrase.
+void TestJudgingRealSpeech::phraseDataFollowsTheWordList_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("fitted");
+    QTest::newRow("British spelling") << "call the poison control centre" << "call the poison control center";
+    QTest::newRow("another spelling") << "call doktor" << "call doctor";
+    QTest::newRow("same sound") << "wear" << "where";
+}
+
+void TestJudgingRealSpeech::phraseDataFollowsTheWordList()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QString, fitted);
+    const QString words = Pronunciation::wordsOfPhrase(phrase).join(u' ');
+    const double edited = judgeFor({phrase}).confidence(words, Typical);
+    const double shipped = judgeFor(shippedPhrases() << fitted).confidence(fitted, Typical);
+    const double unknown = judgeFor({"call grandma"}).confidence("call grandma", Typical);
+    QCOMPARE(edited, shipped);
+    QVERIFY(edited != unknown);
+}
+
+// Whatever the list, the wake word and the phrases that dial 911 need the most, and one word more
+// than several; the roles come from the interpreter that acts on them.
+void TestJudgingRealSpeech::rolesNeedMore()
+{
+    const ConfidenceJudge judge = judgeFor({"hushby", "911", "call police", "police", "call grandma"});
+    const double wake = judge.needed("hushby");
+    const double emergency = judge.needed("nine one one");
+    for (const char *other : {"call police", "police", "call grandma"}) {
+        QVERIFY2(wake > judge.needed(other), other);
+        QVERIFY2(emergency > judge.needed(other), other);
+    }
+    QVERIFY(judge.needed("police") > judge.needed("call police"));
+    QCOMPARE(ConfidenceJudge().needed("nine one one"), emergency);
 }
 
 QTEST_GUILESS_MAIN(TestJudgingRealSpeech)

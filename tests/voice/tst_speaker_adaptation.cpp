@@ -1,5 +1,6 @@
 #include "core/voice_grammar.h"
 #include "voice/command_decoder.h"
+#include "voice/recogniser_files.h"
 #include "voice/recognition_worker.h"
 #include "voice/speaker_adaptation.h"
 #include "voice/synthesised_speech.h"
@@ -198,7 +199,7 @@ private slots:
         QTemporaryDir copy;
         if (broken == "sendump") {
             // The model with its quantised weights cut in half.
-            const QDir shipped(CommandDecoder::defaultModelDirectory());
+            const QDir shipped(RecogniserFiles::defaultModelDirectory());
             for (const QFileInfo &f : shipped.entryInfoList(QDir::Files)) {
                 if (f.fileName() != "sendump")
                     QVERIFY(QFile::link(f.absoluteFilePath(), copy.filePath(f.fileName())));

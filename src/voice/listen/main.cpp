@@ -127,8 +127,8 @@ void printScores(const CommandDecoder::Scores &s, double warp)
           << s.worstWordGap << '\t' << s.otherGap << '\t' << s.extraSpeech << '\t' << s.speechFrames << '\t'
           << s.slowestPhone << '\t' << s.fastestPhone << '\t' << s.phoneDistance << '\t' << s.heardPhones << '\t'
           << s.confidence;
-    for (int i = 0; i < CommandDecoder::FeatureCount; ++i)
-        out() << '\t' << CommandDecoder::FeatureNames[i] << '='
+    for (int i = 0; i < ConfidenceJudge::FeatureCount; ++i)
+        out() << '\t' << ConfidenceJudge::FeatureNames[i] << '='
               << QString::number(s.features[i], 'g', QLocale::FloatingPointShortest);
     out() << "\twarp=" << QString::number(warp, 'f', 2);
 }
