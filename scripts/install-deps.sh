@@ -7,12 +7,12 @@ mode=${1:-test}
 build_pkgs=(cmake g++ make ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-serialport-dev qt6-qpa-plugins
   libqt6multimedia6 flite1-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
-  libxtst-dev libx11-dev)
+  libxtst-dev libx11-dev libqrencode-dev)
 # The trainer's tools adapt the recogniser to the family's voices.
 run_pkgs=(pulseaudio-utils fonts-dejavu-core fonts-liberation2 sphinxtrain sphinxbase-utils pocketsphinx)
 test_pkgs=(python3 python3-pyatspi at-spi2-core dbus-x11 xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils
   flite espeak-ng sox dbus clang libclang-rt-14-dev
-  poppler-utils dpkg-dev file lintian appstream weston qt6-wayland openbox)
+  poppler-utils zbar-tools dpkg-dev file lintian appstream weston qt6-wayland openbox)
 
 pkgs=("${build_pkgs[@]}" "${run_pkgs[@]}")
 [ "$mode" = test ] && pkgs+=("${test_pkgs[@]}")

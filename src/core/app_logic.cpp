@@ -31,8 +31,10 @@ AppLogic::AppLogic(AppState &state, QObject *parent)
 {
     if (Recognizer *rec = state.services.recognizer) {
         connect(rec, &Recognizer::utteranceStarted, this, [this] { interpreter.OnUtteranceStarted(); });
-        connect(rec, &Recognizer::phraseFinished, this,
-                [this](const QString &phrase) { interpreter.OnPhraseFinished(phrase); });
+        connect(rec, &Recognizer::phraseFinished, this, [this](const QString &phrase) {
+            if (!m_state.TryingPhrases)
+                interpreter.OnPhraseFinished(phrase);
+        });
     }
     connect(&state.settings, &Settings::changed, this, &AppLogic::settingChanged);
 }

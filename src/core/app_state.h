@@ -85,6 +85,8 @@ public:
     bool TopWindowOn = false;
     bool ListClosing = false;
     bool FindNextRequested = false;
+    // The word dialog's Try has the recogniser: what it hears is shown, never acted on.
+    bool TryingPhrases = false;
     // Start-stop timing: the last timed absence, read by the sitter list.
     bool TimingRunning = false;
     qint16 TimedHours = 0;

@@ -1,5 +1,7 @@
 #include "core/info_sheet.h"
 
+#include "core/contact_card.h"
+
 #include <QLocale>
 
 namespace {
@@ -105,5 +107,6 @@ InfoSheet InfoSheet::from(const InfoRecord &record, const SettingsFlags &family,
         }
         sheet.groups.append(group);
     }
+    sheet.contactCard = ContactCard::fromInfo(record, family);
     return sheet;
 }

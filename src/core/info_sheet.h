@@ -24,6 +24,8 @@ struct InfoSheet {
     QString date;
     QString homePhone;
     QVector<Group> groups;
+    // The numbers as a contact card for the sheet's code; empty when there are none.
+    QString contactCard;
 
     static InfoSheet from(const InfoRecord &record, const SettingsFlags &family, const QDate &date);
     // A stored field as it reads on paper: line breaks unified, blank filling dropped.

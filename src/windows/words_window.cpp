@@ -3,6 +3,7 @@
 #include "controls/look.h"
 #include "controls/xp_cmd.h"
 #include "core/app_state.h"
+#include "core/phrase_trial.h"
 #include "core/voice_grammar.h"
 #include "core/word_list.h"
 #include "services/prompter.h"
@@ -19,6 +20,8 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Modify words for Hushby.");
+const QString kTryCaption = QStringLiteral("&Try");
+const QString kTryHint = QStringLiteral("Try listens once to the phrases above and shows which one it heard.");
 
 QString decoderVerdict(const QStringList &phrases)
 {
@@ -37,7 +40,7 @@ WordsWindow::WordsWindow(AppState &state, QWidget *owner)
     setWindowTitle(kTitle);
     setAccessibleName(kTitle);
     setModal(true);
-    setFixedSize(440, 372);
+    setFixedSize(440, 364);
 
     auto *intro = new QLabel("Phrases the program listens for:", this);
     intro->setObjectName("lblIntro");
@@ -65,7 +68,15 @@ WordsWindow::WordsWindow(AppState &state, QWidget *owner)
     QPalette warn = m_problem->palette();
     warn.setColor(QPalette::WindowText, Look::warningText());
     m_problem->setPalette(warn);
-    m_problem->setGeometry(12, 318, 416, 44);
+    m_problem->setGeometry(12, 318, 416, 38);
+
+    m_heard = new QLabel(kTryHint, this);
+    m_heard->setObjectName("lblHeard");
+    m_heard->setWordWrap(true);
+    m_heard->setTextFormat(Qt::PlainText);
+    m_heard->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_heard->setGeometry(12, 318, 416, 38);
+    m_problem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto makeButton = [this](const char *name, const QString &text, int top) {
         auto *b = new XpCmd(m_state.infoLine.get(), this);
@@ -79,6 +90,7 @@ WordsWindow::WordsWindow(AppState &state, QWidget *owner)
     m_add = makeButton("cmdAdd", "&Add", 30);
     m_change = makeButton("cmdChange", "&Change", 66);
     m_remove = makeButton("cmdRemove", "&Remove", 102);
+    m_try = makeButton("cmdTry", kTryCaption, 138);
     m_save = makeButton("cmdSave", "&Save", 212);
     m_save->setState(1);
     m_cancel = makeButton("cmdCancel", "Cancel", 248);
@@ -87,6 +99,16 @@ WordsWindow::WordsWindow(AppState &state, QWidget *owner)
     connect(m_change, &XpCaptionButton::clicked, this, &WordsWindow::changePhrase);
     connect(m_remove, &XpCaptionButton::clicked, this, &WordsWindow::removePhrase);
     connect(m_save, &XpCaptionButton::clicked, this, &WordsWindow::save);
+    connect(m_try, &XpCaptionButton::clicked, this, &WordsWindow::tryPhrases);
+    m_trial = new PhraseTrial(m_state, this);
+    connect(m_trial, &PhraseTrial::finished, this, [this](PhraseTrial::Outcome outcome, const QString &phrase) {
+        m_try->setCaption(kTryCaption);
+        switch (outcome) {
+        case PhraseTrial::Outcome::Heard: showHeard("Heard: \"" + phrase + "\""); break;
+        case PhraseTrial::Outcome::NotInList: showHeard("Heard something, but none of the phrases."); break;
+        case PhraseTrial::Outcome::NothingHeard: showHeard("Nothing heard."); break;
+        }
+    });
     connect(m_cancel, &XpCaptionButton::clicked, this, &QDialog::reject);
     connect(m_phrase, &QLineEdit::returnPressed, this, &WordsWindow::addPhrase);
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
@@ -182,6 +204,8 @@ void WordsWindow::showProblem()
 {
     if (!m_dictionaryRead) {
         m_problem->setText("The pronouncing dictionary could not be read, so the phrases cannot be checked.");
+        m_problem->setVisible(true);
+        m_heard->setVisible(false);
         return;
     }
     QListWidgetItem *item = m_list->currentItem();
@@ -195,6 +219,8 @@ void WordsWindow::showProblem()
     if (marked)
         text += QStringLiteral("%1 phrase(s) in red cannot be recognised.").arg(marked);
     m_problem->setText(text);
+    m_problem->setVisible(!text.isEmpty());
+    m_heard->setVisible(text.isEmpty());
 }
 
 bool WordsWindow::refuse(const QString &phrase)
@@ -284,6 +310,30 @@ void WordsWindow::save()
     m_state.PlayWave("push.wav");
     emit saved();
     accept();
+}
+
+void WordsWindow::tryPhrases()
+{
+    if (m_trial->listening())
+        return;
+    if (!m_state.services.recognizer) {
+        showHeard("Nothing can be heard: this program has no speech recogniser.");
+        return;
+    }
+    if (!m_trial->start(phrases())) {
+        showHeard("Nothing can be heard: no microphone was found, or the recogniser does not take this list.");
+        return;
+    }
+    m_try->setCaption("Listening...");
+    showHeard("Listening... say one of the phrases.");
+}
+
+void WordsWindow::showHeard(const QString &text)
+{
+    // Asked for now, so it goes before a standing problem, which comes back with the next edit.
+    m_heard->setText(text);
+    m_problem->setVisible(false);
+    m_heard->setVisible(true);
 }
 
 void WordsWindow::tell(const QString &text)

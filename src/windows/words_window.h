@@ -4,6 +4,7 @@
 #include <functional>
 
 class AppState;
+class PhraseTrial;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -31,11 +32,16 @@ public:
     QListWidget *lstPhrases() const { return m_list; }
     QLineEdit *txtPhrase() const { return m_phrase; }
     QLabel *lblProblem() const { return m_problem; }
+    // What Try heard, or how to use it; shares its place with the problem, which comes first.
+    QLabel *lblHeard() const { return m_heard; }
+    XpCmd *cmdTry() const { return m_try; }
 
     void addPhrase();
     void changePhrase();
     void removePhrase();
     void save();
+    // Listens once to the list as edited here and shows what the recogniser took.
+    void tryPhrases();
 
 signals:
     // The word file was written: the grammar is to be rebuilt from it.
@@ -48,6 +54,7 @@ private:
     void showProblem();
     bool refuse(const QString &phrase);
     void tell(const QString &text);
+    void showHeard(const QString &text);
 
     AppState &m_state;
     Acceptance m_accepts;
@@ -57,6 +64,9 @@ private:
     QListWidget *m_list = nullptr;
     QLineEdit *m_phrase = nullptr;
     QLabel *m_problem = nullptr;
+    QLabel *m_heard = nullptr;
+    PhraseTrial *m_trial = nullptr;
+    XpCmd *m_try = nullptr;
     XpCmd *m_add = nullptr;
     XpCmd *m_change = nullptr;
     XpCmd *m_remove = nullptr;

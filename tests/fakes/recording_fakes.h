@@ -11,6 +11,7 @@
 #include "services/speech_output.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -198,6 +199,8 @@ public:
     bool loadGrammarFile(const QString &path) override
     {
         m_log.add("rec:load:" + path);
+        QFile file(path);
+        grammar = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         return available;
     }
     bool startRecognition() override
@@ -208,6 +211,8 @@ public:
     void startUtterance() { emit utteranceStarted(); }
     void say(const QString &phrase) { emit phraseFinished(phrase); }
     bool available = true;
+    QByteArray grammar; // the text of the grammar file last loaded, read while loading
+
 
 private:
     CallLog &m_log;

@@ -14,18 +14,21 @@ private slots:
     void fullRecordStaysOnThePage_data();
     void fullRecordStaysOnThePage();
     void typicalDayFitsOnePage();
+    void codeHoldsTheNumbers_data();
+    void codeHoldsTheNumbers();
     void unwritableFileIsReported();
 };
 
 namespace {
 struct Word {
     QString text;
-    double xMin, xMax, yMin;
+    double xMin, xMax, yMin, yMax;
     int page;
 };
 
 struct PdfText {
     double pageWidth = 0;
+    double pageHeight = 0;
     int pages = 0;
     QVector<Word> words;
 };
@@ -42,25 +45,26 @@ PdfText readPdf(const QString &pdf)
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         qFatal("pdftotext failed");
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression page(R"re(<page width="([\d.]+)")re");
+    static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
     static const QRegularExpression tag(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     auto pm = page.match(html);
     out.pageWidth = pm.captured(1).toDouble();
+    out.pageHeight = pm.captured(2).toDouble();
     for (auto it = tag.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         if (m.captured(0).startsWith("<page")) {
             ++out.pages;
             continue;
         }
-        QString text = m.captured(4);
+        QString text = m.captured(5);
         text.replace("&lt;", "<")
             .replace("&gt;", ">")
             .replace("&quot;", "\"")
             .replace("&apos;", "'")
             .replace("&amp;", "&");
-        out.words.append(
-            {text, m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble(), out.pages});
+        out.words.append({text, m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble(),
+                          m.captured(4).toDouble(), out.pages});
     }
     return out;
 }
@@ -118,14 +122,15 @@ void TestInfoSheetPrinter::fullRecordStaysOnThePage()
     QCOMPARE(text.pages, 2);
     // Words come column by column and page by page: the left third holds the headings and
     // labels, the rest the answers, each answer one run even where it wraps or breaks.
+    // The sheet is printed with 12 mm margins; pdftotext sees text a clip hides, so a line drawn
+    // into a margin shows up here even where the paper would not show it.
+    const double margin = 12 / 25.4 * 72 - 1;
     QString left, right;
     QStringList all;
     for (const Word &w : text.words) {
-        // A table row broken over two pages leaves a copy of its last line in the next page's
-        // top margin, clipped away on paper.
-        if (w.yMin < 30)
-            continue;
-        QVERIFY2(w.xMin >= 0 && w.xMax <= text.pageWidth - 30, qPrintable(w.text + " runs off the page"));
+        const QString where = QStringLiteral("%1 on page %2 at y %3").arg(w.text).arg(w.page).arg(w.yMin);
+        QVERIFY2(w.xMin >= 0 && w.xMax <= text.pageWidth - 30, qPrintable(where + " runs off the page"));
+        QVERIFY2(w.yMin >= margin && w.yMax <= text.pageHeight - margin, qPrintable(where + " is in a margin"));
         (w.xMin < text.pageWidth * 0.33 ? left : right) += w.text;
         all << w.text;
     }
@@ -136,6 +141,17 @@ void TestInfoSheetPrinter::fullRecordStaysOnThePage()
         for (const auto &row : group.rows) {
             QVERIFY2(left.contains(QString(row.label).remove(' ')), qPrintable(row.label));
             QVERIFY2(right.contains(QString(row.text).remove(' ')), qPrintable(row.label));
+            // The words of these answers are found nowhere else on the sheet, so a line split
+            // over a page break and drawn twice, or lost, changes a count.
+            if (blanks && row.text.startsWith('f')) {
+                const QStringList words = row.text.split(' ', Qt::SkipEmptyParts);
+                // The field's last word may be cut short to "f" or "f12w", as others are.
+                static const QRegularExpression whole("^f\\d+w\\d+$");
+                for (const QString &word : words.filter(whole))
+                    QVERIFY2(all.count(word) == words.count(word),
+                             qPrintable(
+                                 QStringLiteral("%1 (%2) appears %3 times").arg(word, row.label).arg(all.count(word))));
+            }
         }
     }
 }
@@ -155,6 +171,65 @@ void TestInfoSheetPrinter::typicalDayFitsOnePage()
     QVERIFY(InfoSheetPrinter::writePdf(InfoSheet::from(record, SettingsFlags(), QDate(2024, 5, 1)), pdf));
     const PdfText text = readPdf(pdf);
     QCOMPARE(text.pages, 1);
+}
+
+void TestInfoSheetPrinter::codeHoldsTheNumbers_data()
+{
+    QTest::addColumn<QString>("familyName");
+    QTest::addColumn<bool>("numbers");
+    QTest::newRow("numbers") << "Smith" << true;
+    QTest::newRow("a name outside ASCII, in UTF-8") << QString::fromUtf8("Müller-Łukasz") << true;
+    QTest::newRow("no number, no code") << "Smith" << false;
+}
+
+// The code is read back the way a phone would see it on paper: the page as a picture at the
+// printed size, decoded by a barcode reader.
+void TestInfoSheetPrinter::codeHoldsTheNumbers()
+{
+    QFETCH(QString, familyName);
+    QFETCH(bool, numbers);
+    const QString renderer = QStandardPaths::findExecutable("pdftoppm");
+    const QString reader = QStandardPaths::findExecutable("zbarimg");
+    if (renderer.isEmpty() || reader.isEmpty())
+        QSKIP("pdftoppm or zbarimg is missing (scripts/install-deps.sh installs poppler-utils and zbar-tools)");
+
+    InfoRecord record;
+    record.setField(InfoRecord::WeAreAt, "The Grand Theatre");
+    record.setField(InfoRecord::MedicalNotes, "Asthma: inhaler in the kitchen drawer.");
+    SettingsFlags family;
+    family.FamilyName = familyName;
+    if (numbers) {
+        record.setField(InfoRecord::WherePhone, "(555) 012-3456");
+        record.setField(InfoRecord::BackupPhone, "555-0102");
+        record.setField(InfoRecord::BackupRelation, "Grandma, upstairs");
+        record.setField(InfoRecord::PolicePhone, "911");
+        record.setField(InfoRecord::FirePhone, "(555) 012-3457");
+        record.setField(InfoRecord::DoctorPhone, "(555) 012-3458");
+        record.setField(InfoRecord::PoisonControlPhone, "1-800-222-1222");
+        record.setField(InfoRecord::HospitalPhone, "(555) 012-3459");
+        family.HomePhone = "(555) 010-0100";
+    }
+    const InfoSheet sheet = InfoSheet::from(record, family, QDate(2024, 5, 1));
+    QCOMPARE(sheet.contactCard.isEmpty(), !numbers);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("sheet.pdf");
+    QVERIFY(InfoSheetPrinter::writePdf(sheet, pdf));
+
+    QProcess render;
+    render.start(renderer, {"-png", "-r", "150", "-f", "1", "-l", "1", "-singlefile", pdf, dir.filePath("page")});
+    QVERIFY(render.waitForFinished(30000) && render.exitCode() == 0);
+    QProcess read;
+    read.start(reader, {"-q", "--raw", "-Sbinary", dir.filePath("page.png")});
+    QVERIFY(read.waitForFinished(30000));
+    // zbarimg ends with 4 when it finds no code.
+    QCOMPARE(read.exitCode(), numbers ? 0 : 4);
+    QCOMPARE(read.readAllStandardOutput(), sheet.contactCard.toUtf8());
+
+    const PdfText text = readPdf(pdf);
+    bool caption = false;
+    for (const Word &w : text.words)
+        caption = caption || (w.text == "Scan" && w.page == 1);
+    QCOMPARE(caption, numbers);
 }
 
 void TestInfoSheetPrinter::unwritableFileIsReported()

@@ -1,5 +1,7 @@
 // The word dialog and the word file it rewrites.
+#include "controls/xp_cmd.h"
 #include "core/app_state.h"
+#include "core/phrase_trial.h"
 #include "core/voice_grammar.h"
 #include "core/word_list.h"
 #include "fakes/recording_fakes.h"
@@ -72,6 +74,8 @@ private slots:
     void recogniserRefusalIsNotSaved();
     void failedWriteIsTold();
     void realRecogniserJudges();
+    void tryShowsWhatWasHeard_data();
+    void tryShowsWhatWasHeard();
 };
 
 void TestWordsWindow::withPhrases_data()
@@ -206,6 +210,60 @@ void TestWordsWindow::realRecogniserJudges()
     QCOMPARE(saved.count(), 1);
     QVERIFY(f.log.with("message:").last().contains("does not accept"));
     QVERIFY(!VoiceGrammar::readPhraseLines(f.state->WordsFilePath).isEmpty());
+}
+
+void TestWordsWindow::tryShowsWhatWasHeard_data()
+{
+    QTest::addColumn<int>("recogniser"); // 0 none, 1 one that cannot listen, 2 a working one
+    QTest::addColumn<QString>("said"); // "-": the time runs out
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("heard") << 2 << "call hushby"
+                           << "Heard: \"call hushby\"";
+    QTest::newRow("speech that is no phrase") << 2 << ""
+                                              << "Heard something, but none of the phrases.";
+    QTest::newRow("nothing heard") << 2 << "-"
+                                   << "Nothing heard.";
+    QTest::newRow("no microphone")
+        << 1 << "-"
+        << "Nothing can be heard: no microphone was found, or the recogniser does not take this list.";
+    QTest::newRow("no recogniser") << 0 << "-"
+                                   << "Nothing can be heard: this program has no speech recogniser.";
+}
+
+void TestWordsWindow::tryShowsWhatWasHeard()
+{
+    QFETCH(int, recogniser);
+    QFETCH(QString, said);
+    QFETCH(QString, shown);
+    Fixture f(kWords);
+    FakeRecognizer rec(f.log);
+    rec.available = recogniser == 2;
+    if (recogniser)
+        f.state->services.recognizer = &rec;
+    auto w = f.window();
+    const QString hint = w->lblHeard()->text();
+    QVERIFY(!hint.isEmpty()); // the place below the phrase is never blank
+    // Tried as edited, before any save.
+    w->txtPhrase()->setText("call hushby");
+    w->addPhrase();
+
+    w->tryPhrases();
+    if (recogniser == 2) {
+        QCOMPARE(w->cmdTry()->caption(), QString("Listening..."));
+        QVERIFY(rec.grammar.contains("<start>=call hushby\r\n"));
+        if (said == "-")
+            w->findChild<PhraseTrial *>()->timeOut();
+        else
+            rec.say(said);
+    }
+    QCOMPARE(w->cmdTry()->caption(), QString("&Try"));
+    QVERIFY(w->lblHeard()->isVisibleTo(w.get()));
+    QCOMPARE(w->lblHeard()->text(), shown);
+    QVERIFY(!readAll(f.state->WordsFilePath).contains("call hushby")); // trying saves nothing
+
+    const QString build = qEnvironmentVariable("HUSHBY_BUILD_DIR");
+    if (QByteArray(QTest::currentDataTag()) == "heard" && !build.isEmpty() && QDir().mkpath(build + "/screenshots"))
+        QVERIFY(w->grab().save(build + "/screenshots/words-dialog-try.png"));
 }
 
 QTEST_MAIN(TestWordsWindow)
