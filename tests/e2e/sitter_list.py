@@ -157,9 +157,9 @@ try:
     proc, main = start()
     sitters = open_list(main)
     seen = [shown_name(sitters)]
-    for _ in range(2):
+    for expected in ("Dee Park", "Cy Smithers"):
         click(button(sitters, "Next"))
-        time.sleep(0.2)
+        wait_for(expected, lambda: shown_name(sitters) == expected, timeout=5)
         seen.append(shown_name(sitters))
     if seen != ["Ann Smith", "Dee Park", "Cy Smithers"]:
         fail("after a restart the list shows %r" % seen)

@@ -98,9 +98,11 @@ try:
     wait_for("the main window at the centre", centred, timeout=5)
     wait_for("the notice", lambda: find("label", "Top Window is enabled.", main), timeout=5)
 
-    # Activated and raised, the other window still stays below.
+    # Activated and raised, the other window still stays below: once the window manager has
+    # made it the active window, it has acted on the raise too.
     activate(other_id)
-    time.sleep(1.0)
+    wait_for("the other window active",
+             lambda: x("xdotool", "getactivewindow").strip() == str(other_id), timeout=5)
     if not above(main_id, other_id):
         fail("the other window covered the program in top window mode")
     screenshot(os.path.join(shots, "top-window.png"))

@@ -62,7 +62,7 @@ public:
     int replyDelayMs = 0;
     QByteArray received; // everything the dialer wrote
 
-private:
+    // Takes in what the dialer has written so far without waiting for the event loop to notice.
     void readCommand()
     {
         char buf[256];
@@ -79,6 +79,7 @@ private:
         }
     }
 
+private:
     int m_master = -1;
     int m_keepOpen = -1;
     QString m_device;
@@ -155,8 +156,10 @@ void TestDialerModem::numberWithoutDigitsIsNotSent()
     ModemDialer dialer(modem.device(), 500);
 
     QCOMPARE(dialer.requestMakeCall(number, "Hushby", "Dialing", ""), -4);
-    QTest::qWait(50);
-    QCOMPARE(modem.received, QByteArray());
+    // A real call after it waits for its answer on the same line: anything the refused one had
+    // sent would be in front of it.
+    QCOMPARE(dialer.requestMakeCall("5550100", "Hushby", "Dialing", ""), 0);
+    QCOMPARE(modem.received, QByteArray("ATDT5550100;\r"));
 }
 
 void TestDialerModem::missingDevice()
@@ -203,6 +206,7 @@ public:
     {
         texts << text;
         QTest::qWait(100); // the person takes a moment; the modem must not hear of it
+        m_modem.readCommand();
         receivedAtPrompt = m_modem.received;
         openAtPrompt = m_modem.openByDialer();
     }

@@ -4,12 +4,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
 // A desktop set up from scratch in a temporary folder: its own XDG folders, and a tel: handler
 // whose program only records the arguments it was started with.
 class TestDialerTel : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void handlerGetsTheNumber_data();
     void handlerGetsTheNumber();
@@ -24,12 +29,39 @@ private:
     QString recorderDesktopEntry(const QString &mimeType = QString());
     QProcessEnvironment environment() const;
     QStringList recorded();
+    static bool handlerRan();
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+// A handler is started detached; with this process as the subreaper it becomes our child the
+// moment the start returns, so whether a dial ran one is known without guessing how long it takes.
+void TestDialerTel::initTestCase()
+{
+    QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+}
+
+// Waits for every child to end; true if one of them was a program that ran and ended well (the
+// recorder does), not a start whose exec failed.
+bool TestDialerTel::handlerRan()
+{
+    bool ran = false;
+    const bool allEnded = QTest::qWaitFor(
+        [&] {
+            int status = 0;
+            pid_t pid;
+            while ((pid = waitpid(-1, &status, WNOHANG)) > 0)
+                ran = ran || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            return pid == -1 && errno == ECHILD;
+        },
+        5000);
+    return ran || !allEnded;
+}
+
 void TestDialerTel::init()
 {
+    // Handlers of earlier cases are gone before the next case looks for its own.
+    handlerRan();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     // The recorder lives in a folder with a blank in its name, as programs sometimes do.
@@ -128,6 +160,7 @@ void TestDialerTel::handlerGetsTheNumber()
     TelDialer dialer(environment());
     QCOMPARE(dialer.requestMakeCall(number, "Hushby", "Dialing", ""), 0);
     QCOMPARE(recorded(), args);
+    QVERIFY(handlerRan()); // what a refused dial is checked with sees this one
 }
 
 void TestDialerTel::noHandler_data()
@@ -159,8 +192,7 @@ void TestDialerTel::noHandler()
 
     TelDialer dialer(environment());
     QCOMPARE(dialer.requestMakeCall("5550100", "Hushby", "Dialing", ""), -2);
-    QTest::qWait(100);
-    QVERIFY(!QFile::exists(m_dir->filePath("bin dir/args.txt")));
+    QVERIFY(!handlerRan());
 }
 
 void TestDialerTel::numberWithoutDigits()
@@ -169,8 +201,7 @@ void TestDialerTel::numberWithoutDigits()
     TelDialer dialer(environment());
     QCOMPARE(dialer.requestMakeCall("", "Hushby", "Dialing", ""), -4);
     QCOMPARE(dialer.requestMakeCall("call me", "Hushby", "Dialing", ""), -4);
-    QTest::qWait(100);
-    QVERIFY(!QFile::exists(m_dir->filePath("bin dir/args.txt")));
+    QVERIFY(!handlerRan());
 }
 
 void TestDialerTel::expandExec_data()

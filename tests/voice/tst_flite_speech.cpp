@@ -1,6 +1,7 @@
 #include "voice/flite_speech.h"
 
 #include <QAudioDevice>
+#include <QAudioSink>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QSignalSpy>
@@ -176,18 +177,23 @@ void TestFliteSpeech::playsEachTextToItsEnd()
 
 void TestFliteSpeech::destroyedWhileSpeaking()
 {
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        QSKIP("no audio output device");
     QAudioFormat format;
     const double queued = seconds(FliteSpeech::synthesize(Rhyme, "slt", &format), format);
     QElapsedTimer clock;
-    clock.start();
     {
         FliteSpeech speech("slt");
+        QSignalSpy finished(&speech, &FliteSpeech::finishedText);
         speech.speak(Rhyme);
         speech.speak("Ready");
-        QTest::qWait(100);
+        // Caught playing, not still synthesising, however long synthesis took on this machine.
+        QTRY_VERIFY_WITH_TIMEOUT(speech.findChild<QAudioSink *>(), 30000);
+        QVERIFY(finished.isEmpty());
+        clock.start();
     }
-    // The worker may finish the text at hand but must not play on through the queue.
-    QVERIFY2(clock.elapsed() < queued * 1000,
+    // Stopped where it was: the rest of the first text and the queue behind it are not waited out.
+    QVERIFY2(clock.elapsed() < queued * 1000 / 2,
              qPrintable(QString("%1 ms, %2 s queued").arg(clock.elapsed()).arg(queued)));
 }
 
