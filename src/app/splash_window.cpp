@@ -1,8 +1,8 @@
 #include "app/splash_window.h"
 
 #include "app/decorations.h"
+#include "controls/command_button.h"
 #include "controls/look.h"
-#include "controls/xp_cmd.h"
 #include "core/app_state.h"
 #include "windows/stored_properties.h"
 
@@ -37,7 +37,7 @@ SplashWindow::SplashWindow(AppState &state, QWidget *parent)
     label("LblLine", "All the information needed and displayed for your sitter, in one place.",
           Look::titleFont(11, false), QRect(40, 256, 322, 48));
 
-    m_continue = new XpCmd(m_state.infoLine.get(), this);
+    m_continue = new CommandButton(m_state.infoLine.get(), this);
     m_continue->setObjectName("cmdStartTime");
     loadButton(m_continue,
                {{"Caption", "Continue"}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},

@@ -4,7 +4,7 @@
 
 class AppState;
 class MainWindow;
-class XpCmd;
+class CommandButton;
 
 // The frameless splash shown while the program starts, and again as the About window.
 class SplashWindow : public QWidget
@@ -13,7 +13,7 @@ class SplashWindow : public QWidget
 public:
     explicit SplashWindow(AppState &state, QWidget *parent = nullptr);
 
-    XpCmd *continueButton() const { return m_continue; }
+    CommandButton *continueButton() const { return m_continue; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -22,6 +22,6 @@ private:
     void continuePressed();
 
     AppState &m_state;
-    XpCmd *m_continue = nullptr;
+    CommandButton *m_continue = nullptr;
     QPixmap m_background;
 };

@@ -207,9 +207,9 @@ TodayInfoPages::TodayInfoPages(QWidget *parent) : QTabWidget(parent)
         addRow(b, "Lbl1Question", 6, "Relation:", "Lbl1Answer", 6, InfoRecord::BackupRelation);
         addRow(b, "Lbl1Question", 7, "Our Address:", "Lbl1Answer", 7, InfoRecord::HomeAddress);
         auto *phoneQ = questionLabel(nm("Lbl1Question", 8), "Our Phone:", b.content);
-        Lblphone = answerLabel("Lblphone", "Our Phone:", b.content);
+        homePhoneLabel = answerLabel("Lblphone", "Our Phone:", b.content);
         b.grid->addWidget(phoneQ, b.row, 0);
-        b.grid->addWidget(Lblphone, b.row, 1);
+        b.grid->addWidget(homePhoneLabel, b.row, 1);
         ++b.row;
     }
     // "Emergency"
@@ -221,12 +221,12 @@ TodayInfoPages::TodayInfoPages(QWidget *parent) : QTabWidget(parent)
         addRow(b, "Lbl2Question", 3, "Poison Control:", "Lbl2Answer", 3, InfoRecord::PoisonControlPhone, 5);
         addRow(b, "Lbl2Question", 4, "Fire:", "Lbl2Answer", 4, InfoRecord::FirePhone, 6);
         b.grid->setRowMinimumHeight(b.row++, 24);
-        Check1 = new QCheckBox("Allow 911 Voice Activation", b.content);
-        Check1->setObjectName("Check1");
-        Check2 = new QCheckBox("Allow Voice \"Alarm\" Activation", b.content);
-        Check2->setObjectName("Check2");
-        b.grid->addWidget(Check1, b.row++, 1);
-        b.grid->addWidget(Check2, b.row++, 1);
+        allow911Box = new QCheckBox("Allow 911 Voice Activation", b.content);
+        allow911Box->setObjectName("Check1");
+        allowAlarmBox = new QCheckBox("Allow Voice \"Alarm\" Activation", b.content);
+        allowAlarmBox->setObjectName("Check2");
+        b.grid->addWidget(allow911Box, b.row++, 1);
+        b.grid->addWidget(allowAlarmBox, b.row++, 1);
     }
     // "Medical"
     {
@@ -267,10 +267,10 @@ TodayInfoPages::TodayInfoPages(QWidget *parent) : QTabWidget(parent)
         // Not exclusive through the widget itself: neither is selected when the program starts.
         auto *alarmGroup = new QButtonGroup(this);
         for (int i = 0; i < 2; ++i) {
-            Option1[i] = new QRadioButton(i == 0 ? "Alarm ON" : "Alarm OFF", line);
-            Option1[i]->setObjectName(nm("Option1", i));
-            alarmGroup->addButton(Option1[i], i);
-            h->addWidget(Option1[i]);
+            bedTimeAlarmChoice[i] = new QRadioButton(i == 0 ? "Alarm ON" : "Alarm OFF", line);
+            bedTimeAlarmChoice[i]->setObjectName(nm("Option1", i));
+            alarmGroup->addButton(bedTimeAlarmChoice[i], i);
+            h->addWidget(bedTimeAlarmChoice[i]);
         }
         b.grid->addWidget(bedQ, b.row, 0);
         b.grid->addWidget(line, b.row, 1);
@@ -331,12 +331,12 @@ TodayInfoPages::TodayInfoPages(QWidget *parent) : QTabWidget(parent)
         PageBuilder b(this, "Allowed", "Allowed", Decorations::Page::Allowed);
         auto *friendsQ = questionLabel(nm("Lbl4Question", 4), "Friends Allowed Over:", b.content);
         auto [line, h] = sharedLine(b.content);
-        m_opGroup = new QButtonGroup(this);
+        m_friendsGroup = new QButtonGroup(this);
         for (int i = 0; i < 2; ++i) {
-            Op[i] = new QRadioButton(i == 0 ? "Yes" : "No", line);
-            Op[i]->setObjectName(nm("Op", i));
-            m_opGroup->addButton(Op[i], i);
-            h->addWidget(Op[i]);
+            friendsAllowedChoice[i] = new QRadioButton(i == 0 ? "Yes" : "No", line);
+            friendsAllowedChoice[i]->setObjectName(nm("Op", i));
+            m_friendsGroup->addButton(friendsAllowedChoice[i], i);
+            h->addWidget(friendsAllowedChoice[i]);
         }
         h->addStretch(1);
         b.grid->addWidget(friendsQ, b.row, 0);
@@ -376,11 +376,11 @@ void TodayInfoPages::showRecord(const InfoRecord &record)
 {
     for (auto it = m_answers.cbegin(); it != m_answers.cend(); ++it)
         it.value()->setText(displayText(record.field(it.key())));
-    selectOp(record);
+    showFriendsAllowed(record);
 }
 
-void TodayInfoPages::selectOp(const InfoRecord &record)
+void TodayInfoPages::showFriendsAllowed(const InfoRecord &record)
 {
     const bool yes = record.trimmed(InfoRecord::FriendsAllowed) == QLatin1String("Yes");
-    Op[yes ? 0 : 1]->setChecked(true);
+    friendsAllowedChoice[yes ? 0 : 1]->setChecked(true);
 }

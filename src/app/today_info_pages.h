@@ -17,20 +17,33 @@ class TodayInfoPages : public QTabWidget
 public:
     explicit TodayInfoPages(QWidget *parent = nullptr);
 
-    // Copies the record's fields into the answer labels and sets Op from FriendsAllowed.
+    // Copies the record's fields into the answer labels and sets the friends choice from
+    // FriendsAllowed.
     void showRecord(const InfoRecord &record);
-    // Re-selects Op from FriendsAllowed (done on every tab change).
-    void selectOp(const InfoRecord &record);
+    // Re-selects the friends choice from FriendsAllowed (done on every tab change): the sitter
+    // may click it, but it is never stored.
+    void showFriendsAllowed(const InfoRecord &record);
 
     // The answer label showing a field of the record (by InfoRecord field number).
     QLabel *answerFor(int field) const { return m_answers.value(field); }
     PhonePicture *phonePicture(int index) const { return m_phones[index]; }
 
-    QLabel *Lblphone = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QCheckBox *Check2 = nullptr;
-    QRadioButton *Option1[2] = {nullptr, nullptr};
-    QRadioButton *Op[2] = {nullptr, nullptr};
+    // The home phone from the settings, not from the record.
+    QLabel *homePhoneLabel = nullptr;
+    // The "Emergency" tab's permissions for the "911" and the two alarm voice commands.
+    QCheckBox *allow911Box = nullptr;
+    QCheckBox *allowAlarmBox = nullptr;
+    // Beside the bedtime: [0] "Alarm ON", [1] "Alarm OFF".
+    QRadioButton *bedTimeAlarmChoice[2] = {nullptr, nullptr};
+    // Friends allowed over: [0] "Yes", [1] "No".
+    QRadioButton *friendsAllowedChoice[2] = {nullptr, nullptr};
+
+    // Old names, going: main_window.cpp still uses them.
+    QLabel *&Lblphone = homePhoneLabel;
+    QCheckBox *&Check1 = allow911Box;
+    QCheckBox *&Check2 = allowAlarmBox;
+    QRadioButton *(&Option1)[2] = bedTimeAlarmChoice;
+    void selectOp(const InfoRecord &record) { showFriendsAllowed(record); }
 
     // Text as a label shows a stored field: line breaks of the file become line breaks, and a
     // word longer than LongWord characters may break between any two of its characters.
@@ -43,5 +56,5 @@ signals:
 private:
     QHash<int, QLabel *> m_answers;
     PhonePicture *m_phones[10] = {};
-    QButtonGroup *m_opGroup = nullptr;
+    QButtonGroup *m_friendsGroup = nullptr;
 };

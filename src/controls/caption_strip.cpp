@@ -159,12 +159,12 @@ QImage makeStrip(CaptionStrip::Variant variant)
     drawNormal(img, CaptionStrip::Normal * W);
     drawPressed(img, CaptionStrip::Pressed * W);
     drawDisabled(img, CaptionStrip::Disabled * W);
-    if (variant == CaptionStrip::CmdButton)
+    if (variant == CaptionStrip::Panel)
         drawMagentaRing(img, CaptionStrip::Hot * W);
     else
         drawGradientRing(img, CaptionStrip::Hot * W, kHotTop, kHotBottom);
     drawGradientRing(img, CaptionStrip::Default * W, kDefaultTop, kDefaultBottom);
-    if (variant == CaptionStrip::CmdBut)
+    if (variant == CaptionStrip::Close)
         for (int cell = 0; cell < CaptionStrip::CellCount; ++cell)
             drawCross(img, cell * W);
     return img;
@@ -179,7 +179,7 @@ QColor CaptionStrip::background()
 
 QImage CaptionStrip::strip(Variant variant)
 {
-    static const QImage strips[] = {makeStrip(Cmd), makeStrip(CmdButton), makeStrip(CmdBut)};
+    static const QImage strips[] = {makeStrip(Command), makeStrip(Panel), makeStrip(Close)};
     return strips[variant];
 }
 

@@ -7,7 +7,7 @@
 class CaptionStrip
 {
 public:
-    enum Variant { Cmd, CmdButton, CmdBut };
+    enum Variant { Command, Panel, Close };
     enum Cell { Normal = 0, Pressed = 1, Disabled = 2, Hot = 3, Default = 4 };
     static constexpr int CellWidth = 18;
     static constexpr int CellHeight = 21;

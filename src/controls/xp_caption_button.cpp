@@ -2,6 +2,7 @@
 
 #include "controls/caption_label.h"
 #include "controls/ole_colour.h"
+#include "controls/property_bag.h"
 #include "controls/xp_caption_button_accessible.h"
 #include "core/info_line.h"
 
@@ -239,6 +240,55 @@ void XpCaptionButton::applyEnabledLook()
     paintResting();
     m_label->setColour(isEnabled() ? enabledCaptionColour() : disabledCaptionColour());
     update();
+}
+
+void XpCaptionButton::setDefaultCaptionFont(qreal pointSize, bool bold)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setItalic(false);
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    m_label->setFont(f);
+}
+
+void XpCaptionButton::initProperties(const QFont &containerFont)
+{
+    setEnabled(true);
+    applyEnabledLook();
+    setButtonFont(containerFont);
+    setCaption(objectName());
+}
+
+void XpCaptionButton::readCommonProperties(const PropertyBag &bag)
+{
+    setState(bag.read(QStringLiteral("State"), 0).toInt());
+    setEnabled(bag.read(QStringLiteral("Enabled"), true).toBool());
+    applyEnabledLook();
+    setCaption(bag.read(QStringLiteral("Caption"), objectName()).toString());
+}
+
+void XpCaptionButton::writeCommonProperties(PropertyBag &bag) const
+{
+    bag.write(QStringLiteral("State"), state(), 0);
+    bag.write(QStringLiteral("Enabled"), isEnabled(), true);
+    bag.write(QStringLiteral("Caption"), caption(), objectName());
+}
+
+void XpCaptionButton::readProperties(const PropertyBag &bag, const QFont &containerFont)
+{
+    readCommonProperties(bag);
+    // Coming after Enabled, this gives a button loaded disabled its stored caption colour.
+    setForeColor(bag.read(QStringLiteral("ForeColor"), OleColour::ButtonText).toUInt());
+    setButtonFont(bag.read(QStringLiteral("Font"), containerFont).value<QFont>());
+}
+
+void XpCaptionButton::writeProperties(PropertyBag &bag, const QFont &containerFont) const
+{
+    writeCommonProperties(bag);
+    bag.write(QStringLiteral("Font"), buttonFont(), containerFont);
+    bag.write(QStringLiteral("ForeColor"), foreColor(), OleColour::ButtonText);
 }
 
 quint32 XpCaptionButton::foreColor() const

@@ -32,9 +32,11 @@ public:
     void setInfoLine(InfoLine *line);
     InfoLine *infoLine() const;
 
-    virtual void initProperties(const QFont &containerFont) = 0;
-    virtual void readProperties(const PropertyBag &bag, const QFont &containerFont) = 0;
-    virtual void writeProperties(PropertyBag &bag, const QFont &containerFont) const = 0;
+    // The stored properties. By default State, Enabled, Caption, ForeColor and Font, which the
+    // command and panel buttons carry; the close box keeps only the first three.
+    virtual void initProperties(const QFont &containerFont);
+    virtual void readProperties(const PropertyBag &bag, const QFont &containerFont);
+    virtual void writeProperties(PropertyBag &bag, const QFont &containerFont) const;
 
     // What the caption shows, without the access-key marks: "Help && &Options" -> "Help & Options".
     static QString plainCaption(const QString &caption);
@@ -78,6 +80,12 @@ protected:
     QFont buttonFont() const;
     void setButtonFont(const QFont &font);
     void applyCaptionFont(const QFont &font);
+    // The caption's own Tahoma face, before any stored Font replaces it.
+    void setDefaultCaptionFont(qreal pointSize, bool bold);
+
+    // State, Enabled and Caption, stored by every variant.
+    void readCommonProperties(const PropertyBag &bag);
+    void writeCommonProperties(PropertyBag &bag) const;
 
     virtual void updateHint() { }
     virtual void leave() = 0;

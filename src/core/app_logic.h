@@ -20,16 +20,20 @@ public:
     explicit AppLogic(AppState &state, QObject *parent = nullptr);
     ~AppLogic() override;
 
-    // Copies the word list on first use, loads it as the grammar and refills List1 (voice on only).
+    // Copies the word list on first use, loads it as the grammar and refills phrases (voice on only).
     void LoadVoiceGrammar();
+
+    // The phrase list of the voice grammar. Declared before the interpreter, which keeps a
+    // reference to it.
+    QStringList phrases;
+    // Old name, going: app_logic.cpp and tst_phrase_trial.cpp still use it.
+    QStringList &List1 = phrases;
 
     PhoneDialing dialing;
     VoiceCommandInterpreter interpreter;
     BedTimeReminder bedTime;
     StartStopTiming timing;
     TopWindowMode topWindow;
-    // The phrase list of the voice grammar.
-    QStringList List1;
 
 private:
     void settingChanged(SettingKey key);

@@ -74,12 +74,12 @@ bool BedTimeReminder::optionClicked(bool alarmOffSelected)
     return m_on;
 }
 
-bool BedTimeReminder::Check1Clicked(bool checked)
+bool BedTimeReminder::allow911Clicked(bool checked)
 {
     return m_settings.setFlag(SettingKey::Use911, checked);
 }
 
-bool BedTimeReminder::Check2Clicked(bool checked)
+bool BedTimeReminder::allowAlarmClicked(bool checked)
 {
     return m_settings.setFlag(SettingKey::UseAlarm, checked);
 }

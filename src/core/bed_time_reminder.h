@@ -34,8 +34,11 @@ public:
 
     // "Allow 911 Voice Activation" and "Allow Voice "Alarm" Activation", stored on each click.
     // False when the choice could not be saved (it holds for this run all the same).
-    bool Check1Clicked(bool checked);
-    bool Check2Clicked(bool checked);
+    bool allow911Clicked(bool checked);
+    bool allowAlarmClicked(bool checked);
+    // Old names, going: main_window.cpp still calls them.
+    bool Check1Clicked(bool checked) { return allow911Clicked(checked); }
+    bool Check2Clicked(bool checked) { return allowAlarmClicked(checked); }
 
     static QString reminderText();
 

@@ -28,13 +28,13 @@ void TopWindowMode::toggle()
     emit switched(m_state.TopWindowOn);
 }
 
-void TopWindowMode::TopTimerTick()
+void TopWindowMode::recentreTick()
 {
     if (m_state.TopWindowOn)
         emit recentreRequested();
 }
 
-void TopWindowMode::Timer1Tick()
+void TopWindowMode::noticeTick()
 {
     if (m_state.infoLine && m_state.infoLine->text().trimmed().isEmpty())
         m_state.infoLine->setText(notice());

@@ -22,10 +22,13 @@ public:
 
     bool isOn() const;
     void toggle();
-    // TopTimer: a window moved away goes back to the centre.
-    void TopTimerTick();
-    // Timer1: the notice whenever the line holds nothing but blanks.
-    void Timer1Tick();
+    // The recentring timer's tick: a window moved away goes back to the centre.
+    void recentreTick();
+    // The notice timer's tick: the notice whenever the line holds nothing but blanks.
+    void noticeTick();
+    // Old names, going: main_window.cpp still connects them.
+    void TopTimerTick() { recentreTick(); }
+    void Timer1Tick() { noticeTick(); }
 
 signals:
     // The mode was switched: start or stop the timers, take or end the topmost placement.

@@ -39,10 +39,10 @@ const NumberCommand &numberCommandOf(int k)
 
 } // namespace
 
-VoiceCommandInterpreter::VoiceCommandInterpreter(const QStringList &List1, SettingsFlags &flags,
+VoiceCommandInterpreter::VoiceCommandInterpreter(const QStringList &phrases, SettingsFlags &flags,
                                                  const InfoRecord &todayInfo, const Services &services,
                                                  const QString &alarmWavePath)
-    : m_list(List1), m_flags(flags), m_todayInfo(todayInfo), m_services(services), m_alarmWavePath(alarmWavePath)
+    : m_list(phrases), m_flags(flags), m_todayInfo(todayInfo), m_services(services), m_alarmWavePath(alarmWavePath)
 {
 }
 
@@ -147,13 +147,13 @@ bool VoiceCommandInterpreter::runCommand(const QString &phrase)
         handlePendingEvents();
         return true;
     }
-    if (checked(check2Checked) && is({"alarm off"})) {
+    if (checked(allowAlarmChecked) && is({"alarm off"})) {
         sound.SpeakText(QStringLiteral("Turning off alarm now!"));
         handlePendingEvents();
         sound.setAlarmSounding(false);
         return true;
     }
-    if (checked(check2Checked) && is({"alarm on"})) {
+    if (checked(allowAlarmChecked) && is({"alarm on"})) {
         sound.SpeakText(QStringLiteral("Intruder! ... Intruder!"));
         for (int i = 0; i < 4; ++i)
             handlePendingEvents();
@@ -175,7 +175,7 @@ bool VoiceCommandInterpreter::runCommand(const QString &phrase)
     }
     for (int k = 0; k < 10; ++k) {
         // "911" sits between the parents' two entries and the emergency numbers.
-        if (k == 2 && checked(check1Checked) && emergencyPhrases().contains(phrase)) {
+        if (k == 2 && checked(allow911Checked) && emergencyPhrases().contains(phrase)) {
             sound.SpeakText(QStringLiteral("Calling 911Now!"));
             handlePendingEvents();
             m_services.dialing->DialNumber(QStringLiteral("911"));

@@ -26,19 +26,25 @@ public:
         Clock *clock = nullptr;
     };
 
-    // List1 is the phrase list of the voice grammar; the flags' AutoDial is changed in memory
+    // phrases is the phrase list of the voice grammar; the flags' AutoDial is changed in memory
     // only. alarmWavePath is the full path of the alarm sound.
-    VoiceCommandInterpreter(const QStringList &List1, SettingsFlags &flags, const InfoRecord &todayInfo,
+    VoiceCommandInterpreter(const QStringList &phrases, SettingsFlags &flags, const InfoRecord &todayInfo,
                             const Services &services, const QString &alarmWavePath);
 
     // The recogniser has begun to hear an utterance; its phrase follows.
     void OnUtteranceStarted();
     void OnPhraseFinished(const QString &phrase);
 
-    // The "Emergency" tab's check boxes, read when a command needs them: Check1 permits "911",
-    // Check2 the two alarm commands. Unset means unchecked.
-    std::function<bool()> check1Checked;
-    std::function<bool()> check2Checked;
+    // The "Emergency" tab's check boxes, read when a command needs them: one permits "911",
+    // the other the two alarm commands. Unset means unchecked.
+    std::function<bool()> allow911Checked;
+    std::function<bool()> allowAlarmChecked;
+    // Old names, going: main_window.cpp still sets them.
+    std::function<bool()> &check1Checked = allow911Checked;
+    std::function<bool()> &check2Checked = allowAlarmChecked;
+    // Not copied: a copy's old-name references would still point into the original.
+    VoiceCommandInterpreter(const VoiceCommandInterpreter &) = delete;
+    VoiceCommandInterpreter &operator=(const VoiceCommandInterpreter &) = delete;
 
     bool Listening = false;
 

@@ -65,7 +65,8 @@ QStringList VoiceGrammar::readPhraseLines(const QString &path, bool *ok, QString
     return phrases;
 }
 
-bool VoiceGrammar::LoadVoiceGrammar(Recognizer *rec, const QString &wordsFilePath, QStringList &List1, QString *problem)
+bool VoiceGrammar::LoadVoiceGrammar(Recognizer *rec, const QString &wordsFilePath, QStringList &phraseList,
+                                    QString *problem)
 {
     if (!rec)
         return false;
@@ -87,7 +88,7 @@ bool VoiceGrammar::LoadVoiceGrammar(Recognizer *rec, const QString &wordsFilePat
     const QStringList phrases = readPhraseLines(wordsFilePath, &ok);
     if (!ok)
         return false;
-    List1.clear();
-    List1.append(phrases);
+    phraseList.clear();
+    phraseList.append(phrases);
     return true;
 }

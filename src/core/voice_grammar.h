@@ -21,10 +21,10 @@ public:
     // list is then empty); `tooLarge` then says which limit, for the user.
     static QStringList readPhraseLines(const QString &path, bool *ok = nullptr, QString *tooLarge = nullptr);
 
-    // Stops the recogniser, loads the file as its grammar, restarts it, then refills List1.
-    // The first step that fails ends the load; List1 then keeps what it held. Returns whether
+    // Stops the recogniser, loads the file as its grammar, restarts it, then refills phraseList.
+    // The first step that fails ends the load; phraseList then keeps what it held. Returns whether
     // every step succeeded. A list past the limits only stops the recogniser, and `problem` says
     // why for the user; other failures are left to the recogniser to report.
-    bool LoadVoiceGrammar(Recognizer *rec, const QString &wordsFilePath, QStringList &List1,
+    bool LoadVoiceGrammar(Recognizer *rec, const QString &wordsFilePath, QStringList &phraseList,
                           QString *problem = nullptr);
 };

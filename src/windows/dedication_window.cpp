@@ -1,7 +1,7 @@
 #include "windows/dedication_window.h"
 
+#include "controls/close_box.h"
 #include "controls/look.h"
-#include "controls/xp_cmd_but.h"
 #include "core/app_state.h"
 #include "windows/help_pictures.h"
 #include "windows/stored_properties.h"
@@ -63,7 +63,7 @@ DedicationWindow::DedicationWindow(AppState &state, QWidget *owner)
     house->setAccessibleName("A house at night with one lit window");
     house->setGeometry(18, 192, 96, 96);
 
-    m_closeBox = new XpCmdBut(m_state.infoLine.get(), this);
+    m_closeBox = new CloseBox(m_state.infoLine.get(), this);
     m_closeBox->setObjectName("xpcmdbut1");
     loadButton(m_closeBox, {{"Caption", QString()}}, font());
     m_closeBox->setToolTip("Close");

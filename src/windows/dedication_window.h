@@ -2,7 +2,7 @@
 #include <QDialog>
 
 class AppState;
-class XpCmdBut;
+class CloseBox;
 
 // "Dedicated To ...": who the program is for, with two pictures and a close box.
 class DedicationWindow : public QDialog
@@ -11,12 +11,12 @@ class DedicationWindow : public QDialog
 public:
     DedicationWindow(AppState &state, QWidget *owner);
 
-    XpCmdBut *closeBox() const { return m_closeBox; }
+    CloseBox *closeBox() const { return m_closeBox; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     AppState &m_state;
-    XpCmdBut *m_closeBox = nullptr;
+    CloseBox *m_closeBox = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "windows/options_window.h"
 
+#include "controls/command_button.h"
 #include "controls/look.h"
-#include "controls/xp_cmd.h"
 #include "core/app_state.h"
 #include "core/password_check.h"
 #include "services/prompter.h"
@@ -18,12 +18,12 @@
 
 namespace {
 
-const char *const kChecks[5]
+const char *const kChecks[OptionsWindow::OptionCount]
     = {"Use Voice Commands?", "UseTalk Back?", "Use Auto Dial?", "Use Start-Stop Timing?", "Use Password?"};
-const SettingKey kKeys[5]
+const SettingKey kKeys[OptionsWindow::OptionCount]
     = {SettingKey::VoiceOn, SettingKey::Talk, SettingKey::AutoDial, SettingKey::StartStop, SettingKey::UsePassword};
 // Rows of the check boxes; the two buttons sit in rows of their own below boxes 0 and 4.
-const int kCheckTop[5] = {66, 126, 154, 182, 210};
+const int kCheckTop[OptionsWindow::OptionCount] = {66, 126, 154, 182, 210};
 constexpr int kRowHeight = 22;
 
 QColor linkColour()
@@ -31,43 +31,43 @@ QColor linkColour()
     return QColor(30, 124, 187);
 }
 
-bool flagOf(const SettingsFlags &f, int index)
+bool flagOf(const SettingsFlags &f, int option)
 {
-    switch (index) {
-    case 0: return f.VoiceOn;
-    case 1: return f.TalkBack;
-    case 2: return f.AutoDial;
-    case 3: return f.StartStop;
+    switch (option) {
+    case OptionsWindow::VoiceCommands: return f.VoiceOn;
+    case OptionsWindow::TalkBack: return f.TalkBack;
+    case OptionsWindow::AutoDial: return f.AutoDial;
+    case OptionsWindow::StartStopTiming: return f.StartStop;
     default: return f.UsePassword;
     }
 }
 
 } // namespace
 
-QString OptionsWindow::infoText(int index)
+QString OptionsWindow::infoText(int option)
 {
     const QString br = QStringLiteral("\r\n");
-    switch (index) {
-    case 0:
+    switch (option) {
+    case VoiceCommands:
         return "Use voice commands if you want your computer to hear you, and respond by calling the needed phone "
                "number."
             + br + "You will need a microphone and voice reconition software for this option. See Help.";
-    case 1:
+    case TalkBack:
         return "This option will use a computer voice to call out the phone numbers for you. Just click on the phone "
                "next to the phone number to hear the number."
             + br
             + "Can be used with Voice Commands, So you can hear the phone number from across the room. see help "
               "for commands.";
-    case 2:
+    case AutoDial:
         return "Auto Dial will actually dial the phone number for you. You must have a modem connected and some "
                "telephony software for this option."
             + br
             + "If used with voice commands, you can also cancel the call by saying \"Cancel\", \"Abort\" or "
               "\"Hang Up\".";
-    case 3:
+    case StartStopTiming:
         return "Start-Stop timing, can be used to keep track of the time you are gone, and can be automatically added "
                "to the selected sitter's hours. See \"Sitter List\", and click on \"Add Time to Hours\".";
-    case 4:
+    case UsePassword:
         return "The Password option lets you keep the Sitter's List secret, and from stopping the timer, and the "
                "other information from being altered."
             + br + br + "Please see help on passwords.";
@@ -108,7 +108,7 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
         return l;
     };
 
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < OptionCount; ++i) {
         auto *box = new QCheckBox(QString::fromLatin1(kChecks[i]), this);
         box->setObjectName(QStringLiteral("Check1(%1)").arg(i));
         box->setAccessibleName(QString::fromLatin1(kChecks[i]));
@@ -121,7 +121,7 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
     m_help = makeLink("Label1(5)", "Help...", "Help on the options", QRect(30, 272, 60, 16));
 
     auto makeButton = [&](int index, const QString &caption, const QRect &geometry) {
-        auto *b = new XpCmd(m_state.infoLine.get(), this);
+        auto *b = new CommandButton(m_state.infoLine.get(), this);
         b->setObjectName(QStringLiteral("xpcmd1(%1)").arg(index));
         loadButton(
             b, {{"Caption", caption}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},
@@ -130,31 +130,31 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
         m_buttons[index] = b;
         return b;
     };
-    makeButton(0, "&Save", QRect(300, 260, 84, 28))->setToolTip("Save Options");
-    makeButton(1, "Set &Password", QRect(50, 236, 110, 26));
-    makeButton(2, "Modify Words", QRect(50, 92, 110, 26));
+    makeButton(SaveButton, "&Save", QRect(300, 260, 84, 28))->setToolTip("Save Options");
+    makeButton(SetPasswordButton, "Set &Password", QRect(50, 236, 110, 26));
+    makeButton(ModifyWordsButton, "Modify Words", QRect(50, 92, 110, 26));
 
-    connect(m_buttons[0], &XpCaptionButton::clicked, this, &OptionsWindow::save);
-    connect(m_buttons[1], &XpCaptionButton::clicked, this, &OptionsWindow::setPassword);
-    connect(m_buttons[2], &XpCaptionButton::clicked, this, [this] {
+    connect(m_buttons[SaveButton], &XpCaptionButton::clicked, this, &OptionsWindow::save);
+    connect(m_buttons[SetPasswordButton], &XpCaptionButton::clicked, this, &OptionsWindow::setPassword);
+    connect(m_buttons[ModifyWordsButton], &XpCaptionButton::clicked, this, [this] {
         m_state.PlayWave("bink.wav");
         emit wordsRequested();
     });
 
     // The load steps.
-    m_buttons[2]->setEnabled(false);
-    m_buttons[1]->setEnabled(false);
-    m_buttons[0]->setState(1);
+    m_buttons[ModifyWordsButton]->setEnabled(false);
+    m_buttons[SetPasswordButton]->setEnabled(false);
+    m_buttons[SaveButton]->setState(1);
     m_state.LoadSettings();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < OptionCount; ++i)
         m_checks[i]->setChecked(flagOf(m_state.SettingsFlags, i));
     applyEnablingRules();
 }
 
 void OptionsWindow::applyEnablingRules()
 {
-    m_buttons[2]->setEnabled(m_checks[0]->isChecked());
-    m_buttons[1]->setEnabled(m_checks[4]->isChecked());
+    m_buttons[ModifyWordsButton]->setEnabled(m_checks[VoiceCommands]->isChecked());
+    m_buttons[SetPasswordButton]->setEnabled(m_checks[UsePassword]->isChecked());
 }
 
 void OptionsWindow::setPassword()
@@ -164,20 +164,20 @@ void OptionsWindow::setPassword()
     window.exec();
 }
 
-void OptionsWindow::showInfo(int index)
+void OptionsWindow::showInfo(int option)
 {
-    InfoWindow::showForTopic(this, index, infoText(index));
+    InfoWindow::showForTopic(this, option, infoText(option));
 }
 
 void OptionsWindow::save()
 {
     // Switching the password on with none stored would lock the parents out of every protected
     // action, this window included: a password is set first, or the option stays off.
-    if (m_checks[4]->isChecked() && !m_password.isStored()) {
+    if (m_checks[UsePassword]->isChecked() && !m_password.isStored()) {
         WritePasswordWindow window(m_state, m_password, this);
         window.exec();
         if (!m_password.isStored()) {
-            m_checks[4]->setChecked(false);
+            m_checks[UsePassword]->setChecked(false);
             if (m_state.services.prompter)
                 m_state.services.prompter->message(
                     "No password was set, so \"Use Password?\" stays off. Set a password to use it.",
@@ -187,7 +187,7 @@ void OptionsWindow::save()
     }
     const bool voiceWasOn = m_state.SettingsFlags.VoiceOn;
     bool saved = true;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < OptionCount; ++i)
         saved = m_state.settings.setFlag(kKeys[i], m_checks[i]->isChecked()) && saved;
     // The options still hold for this run.
     if (!saved)
@@ -213,7 +213,7 @@ bool OptionsWindow::eventFilter(QObject *watched, QEvent *event)
             m_windows.showHelp(3);
             return true;
         }
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < OptionCount; ++i)
             if (watched == m_info[i]) {
                 showInfo(i);
                 return true;

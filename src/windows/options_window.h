@@ -6,7 +6,7 @@ class PasswordCheck;
 class QCheckBox;
 class QLabel;
 class WindowOpener;
-class XpCmd;
+class CommandButton;
 
 // `Options`: the five switches of the settings, each with its explanation, the way to a new
 // password and to the word list. Docked over the main window; Save stores the switches and they
@@ -17,14 +17,21 @@ class OptionsWindow : public QDialog
 public:
     OptionsWindow(AppState &state, PasswordCheck &password, WindowOpener &windows, QWidget *owner);
 
-    static QString infoText(int index);
+    // The switches from the top down; the numbers are the index in their object names.
+    enum Option { VoiceCommands, TalkBack, AutoDial, StartStopTiming, UsePassword, OptionCount };
+    enum Button { SaveButton, SetPasswordButton, ModifyWordsButton, ButtonCount };
 
-    QCheckBox *Check1(int index) const { return m_checks[index]; }
-    XpCmd *xpcmd1(int index) const { return m_buttons[index]; }
-    QLabel *Label1(int index) const { return index == 5 ? m_help : m_info[index]; }
+    static QString infoText(int option);
+
+    QCheckBox *optionBox(Option option) const { return m_checks[option]; }
+    // The "Info..." link beside a switch.
+    QLabel *optionLabel(Option option) const { return m_info[option]; }
+    // "Help..." under the switches.
+    QLabel *helpLabel() const { return m_help; }
+    CommandButton *button(Button button) const { return m_buttons[button]; }
 
     void save();
-    void showInfo(int index);
+    void showInfo(int option);
 
 signals:
     // "Modify Words" was pressed.
@@ -43,8 +50,8 @@ private:
     AppState &m_state;
     PasswordCheck &m_password;
     WindowOpener &m_windows;
-    QCheckBox *m_checks[5] = {};
-    XpCmd *m_buttons[3] = {};
-    QLabel *m_info[5] = {};
+    QCheckBox *m_checks[OptionCount] = {};
+    CommandButton *m_buttons[ButtonCount] = {};
+    QLabel *m_info[OptionCount] = {};
     QLabel *m_help = nullptr;
 };

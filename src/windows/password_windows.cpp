@@ -1,10 +1,9 @@
 #include "windows/password_windows.h"
 
-#include "controls/xp_cmd.h"
+#include "controls/command_button.h"
 #include "core/app_state.h"
 #include "core/password_check.h"
 #include "records/password_file.h"
-#include "services/prompter.h"
 #include "windows/stored_properties.h"
 
 #include <QLabel>
@@ -21,19 +20,9 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
     return l;
 }
 
-QLineEdit *passwordBox(QWidget *parent, const QString &accessibleName, const QRect &geometry)
+CommandButton *button(AppState &state, QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName("txtPassword");
-    box->setEchoMode(QLineEdit::Password);
-    box->setAccessibleName(accessibleName);
-    box->setGeometry(geometry);
-    return box;
-}
-
-XpCmd *button(AppState &state, QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *b = new XpCmd(state.infoLine.get(), parent);
+    auto *b = new CommandButton(state.infoLine.get(), parent);
     b->setObjectName(name);
     loadButton(b, {{"Caption", caption}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},
                parent->font());
@@ -41,37 +30,57 @@ XpCmd *button(AppState &state, QWidget *parent, const char *name, const QString 
     return b;
 }
 
-void tell(AppState &state, const QString &text, const QString &title, Prompter::Icon icon)
-{
-    if (state.services.prompter)
-        state.services.prompter->message(text, title, icon);
-}
-
 } // namespace
 
-LoginWindow::LoginWindow(AppState &state, PasswordCheck &check, QWidget *owner)
+PasswordWindow::PasswordWindow(AppState &state, PasswordCheck &check, QWidget *owner, const Layout &layout,
+                               const QString &note, const QRect &noteGeometry)
     : QDialog(owner), m_state(state), m_check(check)
 {
-    setObjectName("frmLogin");
-    setWindowTitle("Password");
-    setAccessibleName("Password");
+    setObjectName(layout.objectName);
+    setWindowTitle(layout.title);
+    setAccessibleName(layout.title);
     setModal(true);
-    setFixedSize(262, 104);
+    setFixedSize(262, layout.height);
 
-    auto *caption = label(this, "lblLabels", "Password:", QRect(12, 16, 70, 21));
-    m_password = passwordBox(this, "Password:", QRect(86, 14, 164, 23));
+    auto *caption = label(this, layout.captionName, layout.caption, layout.captionGeometry);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName("txtPassword");
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setAccessibleName(layout.caption);
+    m_password->setGeometry(layout.boxGeometry);
     caption->setBuddy(m_password);
-    m_ok = button(state, this, "cmdOK", "OK", QRect(50, 58, 75, 28));
+    if (!note.isEmpty())
+        label(this, "lblLabels(0)", note, noteGeometry);
+    m_ok = button(state, this, "cmdOK", layout.okCaption, QRect(50, layout.buttonTop, 75, 28));
     m_ok->setState(1);
-    m_cancel = button(state, this, "cmdCancel", "Cancel", QRect(137, 58, 75, 28));
+    m_cancel = button(state, this, "cmdCancel", "Cancel", QRect(137, layout.buttonTop, 75, 28));
 
+    connect(m_cancel, &XpCaptionButton::clicked, this, &QDialog::reject);
+    m_password->setFocus();
+}
+
+void PasswordWindow::retype()
+{
+    m_password->setFocus();
+    m_password->selectAll();
+}
+
+void PasswordWindow::tell(const QString &text, const QString &title, Prompter::Icon icon)
+{
+    if (m_state.services.prompter)
+        m_state.services.prompter->message(text, title, icon);
+}
+
+LoginWindow::LoginWindow(AppState &state, PasswordCheck &check, QWidget *owner)
+    : PasswordWindow(state, check, owner,
+                     {"frmLogin", "Password", 104, "lblLabels", "Password:", QRect(12, 16, 70, 21),
+                      QRect(86, 14, 164, 23), "OK", 58})
+{
     connect(m_password, &QLineEdit::returnPressed, this, [this] {
         m_ok->setFocus();
         okPressed();
     });
     connect(m_ok, &XpCaptionButton::clicked, this, &LoginWindow::okPressed);
-    connect(m_cancel, &XpCaptionButton::clicked, this, &QDialog::reject);
-    m_password->setFocus();
 }
 
 void LoginWindow::okPressed()
@@ -85,34 +94,19 @@ void LoginWindow::okPressed()
     }
     if (entry == PasswordCheck::Entry::WrongClose)
         reject();
-    tell(m_state, " Invalid Password, try again! ", "Wrong Password!", Prompter::Icon::Critical);
-    if (isVisible()) {
-        m_password->setFocus();
-        m_password->selectAll();
-    }
+    tell(" Invalid Password, try again! ", "Wrong Password!", Prompter::Icon::Critical);
+    if (isVisible())
+        retype();
 }
 
 WritePasswordWindow::WritePasswordWindow(AppState &state, PasswordCheck &check, QWidget *owner)
-    : QDialog(owner), m_state(state), m_check(check)
+    : PasswordWindow(state, check, owner,
+                     {"frmWritePassword", "Enter Password", 140, "lblLabels(1)",
+                      "Enter New Password:", QRect(12, 10, 238, 20), QRect(12, 32, 238, 23), "Save", 96},
+                     "Please write down your password", QRect(12, 60, 238, 20))
 {
-    setObjectName("frmWritePassword");
-    setWindowTitle("Enter Password");
-    setAccessibleName("Enter Password");
-    setModal(true);
-    setFixedSize(262, 140);
-
-    auto *caption = label(this, "lblLabels(1)", "Enter New Password:", QRect(12, 10, 238, 20));
-    m_password = passwordBox(this, "Enter New Password:", QRect(12, 32, 238, 23));
-    caption->setBuddy(m_password);
-    label(this, "lblLabels(0)", "Please write down your password", QRect(12, 60, 238, 20));
-    m_ok = button(state, this, "cmdOK", "Save", QRect(50, 96, 75, 28));
-    m_ok->setState(1);
-    m_cancel = button(state, this, "cmdCancel", "Cancel", QRect(137, 96, 75, 28));
-
     connect(m_password, &QLineEdit::returnPressed, this, &WritePasswordWindow::savePressed);
     connect(m_ok, &XpCaptionButton::clicked, this, &WritePasswordWindow::savePressed);
-    connect(m_cancel, &XpCaptionButton::clicked, this, &QDialog::reject);
-    m_password->setFocus();
 }
 
 void WritePasswordWindow::savePressed()
@@ -120,17 +114,15 @@ void WritePasswordWindow::savePressed()
     const QString password = PasswordFile::fit(m_password->text());
     // Stored as it is or not at all: a replacement character would make a password nobody can type.
     if (!PasswordFile::storable(password)) {
-        tell(m_state,
-             "The password can only hold letters, digits and signs of Western European languages. "
+        tell("The password can only hold letters, digits and signs of Western European languages. "
              "Please choose another one.",
              "Password not saved", Prompter::Icon::Warning);
-        m_password->setFocus();
-        m_password->selectAll();
+        retype();
         return;
     }
     QString why;
     if (!m_check.WritePassword(password, &why)) {
-        tell(m_state, "The password could not be saved.\r\n" + why, "Password not saved", Prompter::Icon::Critical);
+        tell("The password could not be saved.\r\n" + why, "Password not saved", Prompter::Icon::Critical);
         reject();
         return;
     }

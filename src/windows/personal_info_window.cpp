@@ -1,6 +1,6 @@
 #include "windows/personal_info_window.h"
 
-#include "controls/xp_cmd.h"
+#include "controls/command_button.h"
 #include "core/app_state.h"
 #include "windows/stored_properties.h"
 
@@ -42,7 +42,7 @@ PersonalInfoWindow::PersonalInfoWindow(AppState &state, bool showHint, QWidget *
     m_text[0]->setText(m_state.SettingsFlags.FamilyName);
     m_text[1]->setText(m_state.SettingsFlags.HomePhone);
 
-    m_save = new XpCmd(m_state.infoLine.get(), this);
+    m_save = new CommandButton(m_state.infoLine.get(), this);
     m_save->setObjectName("cmds(0)");
     loadButton(m_save,
                {{"Caption", "&Save"}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},

@@ -4,7 +4,7 @@
 class AppState;
 class QLabel;
 class QLineEdit;
-class XpCmd;
+class CommandButton;
 
 // "Personal Information": the family name and home phone, kept in the settings.
 class PersonalInfoWindow : public QDialog
@@ -16,7 +16,7 @@ public:
 
     QLineEdit *nameBox() const { return m_text[0]; }
     QLineEdit *phoneBox() const { return m_text[1]; }
-    XpCmd *saveButton() const { return m_save; }
+    CommandButton *saveButton() const { return m_save; }
     QLabel *hint() const { return m_hint; }
 
     void save();
@@ -31,6 +31,6 @@ signals:
 private:
     AppState &m_state;
     QLineEdit *m_text[2] = {};
-    XpCmd *m_save = nullptr;
+    CommandButton *m_save = nullptr;
     QLabel *m_hint = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-PressButton::PressButton(InfoLine *infoLine, QWidget *parent) : XpCmd(infoLine, parent)
+PressButton::PressButton(InfoLine *infoLine, QWidget *parent) : CommandButton(infoLine, parent)
 {
     connect(this, &XpCaptionButton::mouseDown, this, &PressButton::pressed);
     connect(this, &XpCaptionButton::clicked, this, [this] {
@@ -15,7 +15,7 @@ void PressButton::mouseReleaseEvent(QMouseEvent *event)
 {
     QPointer<PressButton> self(this);
     m_releasing = true;
-    XpCmd::mouseReleaseEvent(event);
+    CommandButton::mouseReleaseEvent(event);
     if (self)
         m_releasing = false;
 }

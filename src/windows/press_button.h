@@ -1,11 +1,11 @@
 #pragma once
-#include "controls/xp_cmd.h"
+#include "controls/command_button.h"
 
 // An `xpcmd` for windows that act as soon as a mouse button goes down on it. pressed() comes
 // once for each mouse-down, whichever button, and once for each activation from the keyboard
 // (access key, Enter or Space while focused); the click that releasing the mouse makes after a
 // mouse-down does not count a second time.
-class PressButton : public XpCmd
+class PressButton : public CommandButton
 {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "windows/sitter_list_window.h"
 
+#include "controls/command_button.h"
 #include "controls/look.h"
-#include "controls/xp_cmd.h"
 #include "core/app_state.h"
 #include "services/clock.h"
 #include "services/prompter.h"
@@ -100,7 +100,7 @@ SitterListWindow::SitterListWindow(AppState &state, WindowOpener &windows, QWidg
     connect(&m_list, &SitterList::changed, this, &SitterListWindow::refresh);
     buildWindowMenu();
     m_list.open();
-    m_cmds[0]->setState(1);
+    m_cmds[Update]->setState(1);
     m_text1[0]->setFocus();
 }
 
@@ -128,7 +128,7 @@ void SitterListWindow::buildLeftSide()
     m_search->setAccessibleName("Search");
     m_search->setGeometry(12, 406, 146, 26);
     connect(m_search, &QLineEdit::textChanged, &m_list, &SitterList::setSearchText);
-    makeCommand(7, "&Search", left, QRect(12, 442, 146, 30))->setToolTip("Enter Last Name of Sitter");
+    makeCommand(Search, "&Search", left, QRect(12, 442, 146, 30))->setToolTip("Enter Last Name of Sitter");
 }
 
 void SitterListWindow::buildBoxes(QWidget *area)
@@ -182,50 +182,52 @@ void SitterListWindow::buildBoxes(QWidget *area)
     // The total is worked out, not typed.
     m_text1[SitterList::TotalBox]->setReadOnly(true);
     m_text1[SitterList::TotalBox]->setAccessibleName("Total");
-    makeCommand(4, "&Total", area, QRect(16, 262, 94, 30));
-    makeCommand(9, "Add Timer To &Hours", area, QRect(236, 262, 180, 30));
+    makeCommand(Total, "&Total", area, QRect(16, 262, 94, 30));
+    makeCommand(AddTimerToHours, "Add Timer To &Hours", area, QRect(236, 262, 180, 30));
 }
 
 void SitterListWindow::buildBottom(QWidget *bar)
 {
     // Read out as words, not as the arrows' punctuation.
-    makeCommand(5, "<< &Back", bar, QRect(16, 8, 104, 30))->setAccessibleName("Back");
-    makeCommand(6, "&Next >>", bar, QRect(128, 8, 104, 30))->setAccessibleName("Next");
-    makeCommand(8, "&Add New Sitter", bar, QRect(240, 8, 140, 30));
-    makeCommand(1, "&Erase", bar, QRect(16, 46, 104, 30));
-    makeCommand(2, "&Help", bar, QRect(128, 46, 104, 30));
-    makeCommand(0, "&Update", bar, QRect(240, 46, 104, 30));
-    makeCommand(3, "&Close", bar, QRect(352, 46, 104, 30));
+    makeCommand(Back, "<< &Back", bar, QRect(16, 8, 104, 30))->setAccessibleName("Back");
+    makeCommand(Next, "&Next >>", bar, QRect(128, 8, 104, 30))->setAccessibleName("Next");
+    makeCommand(AddNewSitter, "&Add New Sitter", bar, QRect(240, 8, 140, 30));
+    makeCommand(Erase, "&Erase", bar, QRect(16, 46, 104, 30));
+    makeCommand(Help, "&Help", bar, QRect(128, 46, 104, 30));
+    makeCommand(Update, "&Update", bar, QRect(240, 46, 104, 30));
+    makeCommand(Close, "&Close", bar, QRect(352, 46, 104, 30));
 }
 
-XpCmd *SitterListWindow::makeCommand(int index, const QString &caption, QWidget *parent, const QRect &geometry)
+CommandButton *SitterListWindow::makeCommand(Command command, const QString &caption, QWidget *parent,
+                                             const QRect &geometry)
 {
-    auto *b = new XpCmd(m_state.infoLine.get(), parent);
-    b->setObjectName(QStringLiteral("cmds(%1)").arg(index));
+    auto *b = new CommandButton(m_state.infoLine.get(), parent);
+    b->setObjectName(QStringLiteral("cmds(%1)").arg(int(command)));
     loadButton(b, {{"Caption", caption}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},
                font());
     b->setGeometry(geometry);
-    connect(b, &XpCaptionButton::clicked, this, [this, index] { runCommand(index); });
-    m_cmds[index] = b;
+    connect(b, &XpCaptionButton::clicked, this, [this, command] { runCommand(command); });
+    m_cmds[command] = b;
     return b;
 }
 
-void SitterListWindow::runCommand(int index)
+void SitterListWindow::runCommand(Command command)
 {
-    switch (index) {
-    case 0: m_list.update(); break;
-    case 1: m_list.erase(); break;
-    case 2: m_windows.showHelp(2); break;
-    case 3:
+    switch (command) {
+    case Update: m_list.update(); break;
+    case Erase: m_list.erase(); break;
+    case Help: m_windows.showHelp(2); break;
+    case Close:
         m_state.PlayWave(QStringLiteral("push.wav"));
         close();
         break;
-    case 4: m_list.total(); break;
-    case 5: m_list.back(); break;
-    case 6: m_list.next(); break;
-    case 7: m_list.search(); break;
-    case 8: m_list.addOrSave(); break;
-    case 9: m_list.addTimer(); break;
+    case Total: m_list.total(); break;
+    case Back: m_list.back(); break;
+    case Next: m_list.next(); break;
+    case Search: m_list.search(); break;
+    case AddNewSitter: m_list.addOrSave(); break;
+    case AddTimerToHours: m_list.addTimer(); break;
+    case CommandCount: break;
     }
 }
 
@@ -247,10 +249,10 @@ void SitterListWindow::refresh()
         m_info->setPlainText(m_list.box(7));
     m_refreshing = false;
     m_recordLabel->setText(m_list.recordLabel());
-    m_cmds[8]->setCaption(m_list.addCaption());
-    m_cmds[7]->setCaption(m_list.searchCaption());
-    m_cmds[5]->setVisible(m_list.backVisible());
-    m_cmds[6]->setVisible(m_list.nextVisible());
+    m_cmds[AddNewSitter]->setCaption(m_list.addCaption());
+    m_cmds[Search]->setCaption(m_list.searchCaption());
+    m_cmds[Back]->setVisible(m_list.backVisible());
+    m_cmds[Next]->setVisible(m_list.nextVisible());
 }
 
 void SitterListWindow::done(int result)

@@ -9,7 +9,7 @@ class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
 class WindowOpener;
-class XpCmd;
+class CommandButton;
 
 // `WizardSit`: browse, search, enter, change, erase and total the sitters. The commands and
 // their states are SitterList's; this window shows them and hands it the clicks and typing.
@@ -19,8 +19,11 @@ class SitterListWindow : public QDialog
 public:
     SitterListWindow(AppState &state, WindowOpener &windows, QWidget *owner);
 
+    // The commands. The numbers are those of their object names, `cmds(N)`.
+    enum Command { Update, Erase, Help, Close, Total, Back, Next, Search, AddNewSitter, AddTimerToHours, CommandCount };
+
     SitterList &list() { return m_list; }
-    XpCmd *command(int index) const { return m_cmds[index]; }
+    CommandButton *command(Command command) const { return m_cmds[command]; }
 
     void done(int result) override;
 
@@ -37,8 +40,8 @@ private:
     void buildLeftSide();
     void buildBoxes(QWidget *area);
     void buildBottom(QWidget *bar);
-    XpCmd *makeCommand(int index, const QString &caption, QWidget *parent, const QRect &geometry);
-    void runCommand(int index);
+    CommandButton *makeCommand(Command command, const QString &caption, QWidget *parent, const QRect &geometry);
+    void runCommand(Command command);
     void refresh();
     void buildWindowMenu();
     void askForStatement();
@@ -46,7 +49,7 @@ private:
     AppState &m_state;
     WindowOpener &m_windows;
     SitterList m_list;
-    XpCmd *m_cmds[10] = {};
+    CommandButton *m_cmds[CommandCount] = {};
     QLineEdit *m_text1[SitterList::BoxCount] = {}; // null at 7, the notes box
     QPlainTextEdit *m_info = nullptr;
     QLineEdit *m_search = nullptr;

@@ -1,9 +1,9 @@
 #include "windows/topic_menu.h"
 
 #include "controls/button_xp.h"
+#include "controls/close_box.h"
+#include "controls/command_button.h"
 #include "controls/look.h"
-#include "controls/xp_cmd.h"
-#include "controls/xp_cmd_but.h"
 #include "core/app_state.h"
 #include "windows/help_pictures.h"
 #include "windows/stored_properties.h"
@@ -34,7 +34,7 @@ TopicMenu::TopicMenu(AppState &state, QWidget *owner)
     title->setPalette(pal);
     title->setGeometry(10, 8, 140, 22);
 
-    m_closeBox = new XpCmdBut(m_state.infoLine.get(), this);
+    m_closeBox = new CloseBox(m_state.infoLine.get(), this);
     m_closeBox->setObjectName("xpcmdbut1");
     loadButton(m_closeBox, {{"Caption", QString()}}, font());
     m_closeBox->setToolTip("Close");
@@ -86,9 +86,9 @@ TopicMenu::TopicMenu(AppState &state, QWidget *owner)
     addButton(5, "Print", 223);
 }
 
-XpCmd *TopicMenu::addButton(int index, const QString &caption, int y)
+CommandButton *TopicMenu::addButton(int index, const QString &caption, int y)
 {
-    auto *b = new XpCmd(m_state.infoLine.get(), this);
+    auto *b = new CommandButton(m_state.infoLine.get(), this);
     b->setObjectName(QStringLiteral("xpcmd1(%1)").arg(index));
     loadButton(b, {{"Caption", caption}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},
                font());
@@ -106,7 +106,7 @@ XpCmd *TopicMenu::addButton(int index, const QString &caption, int y)
     return b;
 }
 
-XpCmd *TopicMenu::button(int index) const
+CommandButton *TopicMenu::button(int index) const
 {
     return index >= 0 && index < 6 ? m_buttons[index] : nullptr;
 }

@@ -4,8 +4,8 @@
 class AppState;
 class ButtonXp;
 class QLabel;
-class XpCmd;
-class XpCmdBut;
+class CommandButton;
+class CloseBox;
 
 // "Select Topic": the small menu docked over the main window's lower left corner. Each choice
 // plays its sound, closes the menu and then asks for its window; the menu is discarded on every
@@ -21,9 +21,9 @@ public:
     static QPoint dockedPosition(const QRect &main, int leftsWidth, int bottomHeight, const QSize &own);
 
     // xpcmd1(index): 0 Options, 2 Your Name & Phone, 3 About, 4 Help, 5 Print.
-    XpCmd *button(int index) const;
+    CommandButton *button(int index) const;
     ButtonXp *dedicated() const { return m_dedicated; }
-    XpCmdBut *closeBox() const { return m_closeBox; }
+    CloseBox *closeBox() const { return m_closeBox; }
 
 signals:
     void optionsRequested();
@@ -37,11 +37,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    XpCmd *addButton(int index, const QString &caption, int y);
+    CommandButton *addButton(int index, const QString &caption, int y);
     void choose(void (TopicMenu::*request)(), bool sound);
 
     AppState &m_state;
-    XpCmd *m_buttons[6] = {};
+    CommandButton *m_buttons[6] = {};
     ButtonXp *m_dedicated = nullptr;
-    XpCmdBut *m_closeBox = nullptr;
+    CloseBox *m_closeBox = nullptr;
 };

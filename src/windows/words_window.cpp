@@ -1,7 +1,7 @@
 #include "windows/words_window.h"
 
 #include "controls/look.h"
-#include "controls/xp_cmd.h"
+#include "controls/command_button.h"
 #include "core/app_state.h"
 #include "core/phrase_trial.h"
 #include "core/voice_grammar.h"
@@ -79,7 +79,7 @@ WordsWindow::WordsWindow(AppState &state, QWidget *owner)
     m_problem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto makeButton = [this](const char *name, const QString &text, int top) {
-        auto *b = new XpCmd(m_state.infoLine.get(), this);
+        auto *b = new CommandButton(m_state.infoLine.get(), this);
         b->setObjectName(name);
         loadButton(b,
                    {{"Caption", text}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},

@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
-class XpCmd;
+class CommandButton;
 
 // "Modify words for Hushby.": the phrases of the word file, each checked against the
 // pronunciations the recogniser can make. A list the recogniser would not take is never saved.
@@ -34,7 +34,7 @@ public:
     QLabel *lblProblem() const { return m_problem; }
     // What Try heard, or how to use it; shares its place with the problem, which comes first.
     QLabel *lblHeard() const { return m_heard; }
-    XpCmd *cmdTry() const { return m_try; }
+    CommandButton *cmdTry() const { return m_try; }
 
     void addPhrase();
     void changePhrase();
@@ -66,10 +66,10 @@ private:
     QLabel *m_problem = nullptr;
     QLabel *m_heard = nullptr;
     PhraseTrial *m_trial = nullptr;
-    XpCmd *m_try = nullptr;
-    XpCmd *m_add = nullptr;
-    XpCmd *m_change = nullptr;
-    XpCmd *m_remove = nullptr;
-    XpCmd *m_save = nullptr;
-    XpCmd *m_cancel = nullptr;
+    CommandButton *m_try = nullptr;
+    CommandButton *m_add = nullptr;
+    CommandButton *m_change = nullptr;
+    CommandButton *m_remove = nullptr;
+    CommandButton *m_save = nullptr;
+    CommandButton *m_cancel = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "app/today_info_pages.h"
-#include "controls/xp_cmd.h"
+#include "controls/command_button.h"
 #include "core/info_line.h"
 #include "core/password_check.h"
 #include "core/sound_services.h"
@@ -46,7 +46,7 @@ struct Program {
             out << key + "=" + const_cast<AppFixture &>(f).storedSetting(key);
         return out;
     }
-    XpCmd *startTime() const { return main.findChild<XpCmd *>("cmdStartTime"); }
+    CommandButton *startTime() const { return main.findChild<CommandButton *>("cmdStartTime"); }
 };
 
 } // namespace
@@ -77,18 +77,18 @@ void TestOptionsAndPassword::enablingRules()
 {
     Program p({"UsePassword"});
     OptionsWindow w(*p.f.state, p.windows.password(), p.windows, &p.main);
-    QVERIFY(!w.xpcmd1(2)->isEnabled());
-    QVERIFY(w.xpcmd1(1)->isEnabled());
-    QVERIFY(w.Check1(4)->isChecked());
-    w.Check1(4)->setChecked(false);
-    QVERIFY(!w.xpcmd1(1)->isEnabled());
-    w.Check1(0)->setChecked(true);
-    QVERIFY(w.xpcmd1(2)->isEnabled());
+    QVERIFY(!w.button(OptionsWindow::ModifyWordsButton)->isEnabled());
+    QVERIFY(w.button(OptionsWindow::SetPasswordButton)->isEnabled());
+    QVERIFY(w.optionBox(OptionsWindow::UsePassword)->isChecked());
+    w.optionBox(OptionsWindow::UsePassword)->setChecked(false);
+    QVERIFY(!w.button(OptionsWindow::SetPasswordButton)->isEnabled());
+    w.optionBox(OptionsWindow::VoiceCommands)->setChecked(true);
+    QVERIFY(w.button(OptionsWindow::ModifyWordsButton)->isEnabled());
     // The other boxes enable nothing.
     for (int i : {1, 2, 3})
-        w.Check1(i)->setChecked(!w.Check1(i)->isChecked());
-    QVERIFY(w.xpcmd1(2)->isEnabled());
-    QVERIFY(!w.xpcmd1(1)->isEnabled());
+        w.optionBox(OptionsWindow::Option(i))->setChecked(!w.optionBox(OptionsWindow::Option(i))->isChecked());
+    QVERIFY(w.button(OptionsWindow::ModifyWordsButton)->isEnabled());
+    QVERIFY(!w.button(OptionsWindow::SetPasswordButton)->isEnabled());
 }
 
 void TestOptionsAndPassword::linksExplain()
@@ -104,17 +104,17 @@ void TestOptionsAndPassword::linksExplain()
             box->Timer1Tick();
         });
         if (i % 2) {
-            QTest::mouseClick(w.Label1(i), Qt::LeftButton);
+            QTest::mouseClick(w.optionLabel(OptionsWindow::Option(i)), Qt::LeftButton);
         } else {
-            w.Label1(i)->setFocus();
-            QTest::keyClick(w.Label1(i), Qt::Key_Space);
+            w.optionLabel(OptionsWindow::Option(i))->setFocus();
+            QTest::keyClick(w.optionLabel(OptionsWindow::Option(i)), Qt::Key_Space);
         }
         QVERIFY(info.handled());
         // The window sets the text off from its top edge and shows line breaks as such.
         QCOMPARE(shown.trimmed(), OptionsWindow::infoText(i).replace("\r\n", "\n"));
     }
     QVERIFY(OptionsWindow::infoText(4).contains("altered.\r\n\r\nPlease see"));
-    QTest::mouseClick(w.Label1(5), Qt::LeftButton);
+    QTest::mouseClick(w.helpLabel(), Qt::LeftButton);
     QVERIFY(p.windows.helpViewer());
     QCOMPARE(p.windows.helpViewer()->currentPage(), QStringLiteral("3"));
 }
@@ -124,9 +124,9 @@ void TestOptionsAndPassword::saveTakesEffectAtOnce()
     Program p({"Talk"});
     QVERIFY(!p.startTime()->isVisible());
     ModalHandler<OptionsWindow> tick([&](OptionsWindow *w) {
-        w->Check1(3)->setChecked(true);
-        w->Check1(1)->setChecked(false);
-        w->Check1(2)->setChecked(true);
+        w->optionBox(OptionsWindow::StartStopTiming)->setChecked(true);
+        w->optionBox(OptionsWindow::TalkBack)->setChecked(false);
+        w->optionBox(OptionsWindow::AutoDial)->setChecked(true);
         w->save();
     });
     p.windows.openOptions();
@@ -138,8 +138,8 @@ void TestOptionsAndPassword::saveTakesEffectAtOnce()
     QVERIFY(p.f.entries().contains("play:push.wav"));
 
     ModalHandler<OptionsWindow> clear([&](OptionsWindow *w) {
-        QVERIFY(w->Check1(3)->isChecked());
-        w->Check1(3)->setChecked(false);
+        QVERIFY(w->optionBox(OptionsWindow::StartStopTiming)->isChecked());
+        w->optionBox(OptionsWindow::StartStopTiming)->setChecked(false);
         w->save();
     });
     p.windows.openOptions();
@@ -164,7 +164,7 @@ void TestOptionsAndPassword::failedSettingsSaveIsTold()
     QVERIFY(QDir().mkpath(p.f.iniPath()));
     if (where == "options") {
         ModalHandler<OptionsWindow> save([](OptionsWindow *w) {
-            w->Check1(2)->setChecked(true);
+            w->optionBox(OptionsWindow::AutoDial)->setChecked(true);
             w->save();
         });
         p.windows.openOptions();
@@ -173,7 +173,7 @@ void TestOptionsAndPassword::failedSettingsSaveIsTold()
         PersonalInfoWindow info(*p.f.state, false, &p.main);
         info.save();
     } else {
-        p.main.pages()->Check1->click();
+        p.main.pages()->allow911Box->click();
     }
     QCOMPARE(p.f.log.with("message:"), QStringList{"Save Error!|Error saving file."});
 }
@@ -191,12 +191,12 @@ void TestOptionsAndPassword::voiceOffEndsTheAlarm()
 {
     QFETCH(bool, voiceOn);
     Program p({"VoiceOn"});
-    p.f.logic->LoadVoiceGrammar(); // as the main window's load does
+    p.f.logic->LoadVoiceGrammar(); // as start-up does once the main window is up
     p.f.state->sound->startAlarm(p.f.state->resourcePath("alarm.wav"));
     p.f.log.entries.clear();
     ModalHandler<OptionsWindow> save([&](OptionsWindow *w) {
-        w->Check1(0)->setChecked(voiceOn);
-        w->Check1(1)->setChecked(true); // another switch saved with it is no reason to end it
+        w->optionBox(OptionsWindow::VoiceCommands)->setChecked(voiceOn);
+        w->optionBox(OptionsWindow::TalkBack)->setChecked(true); // another switch saved with it is no reason to end it
         w->save();
     });
     p.windows.openOptions();
@@ -213,15 +213,15 @@ void TestOptionsAndPassword::closingWithoutSaveStoresNothing()
     const QStringList before = p.stored();
     ModalHandler<OptionsWindow> close([&](OptionsWindow *w) {
         for (int i = 0; i < 5; ++i)
-            w->Check1(i)->setChecked(!w->Check1(i)->isChecked());
+            w->optionBox(OptionsWindow::Option(i))->setChecked(!w->optionBox(OptionsWindow::Option(i))->isChecked());
         w->reject();
     });
     p.windows.openOptions();
     QCOMPARE(p.stored(), before);
     QVERIFY(!p.startTime()->isVisible());
     ModalHandler<OptionsWindow> reopen([&](OptionsWindow *w) {
-        QVERIFY(w->Check1(1)->isChecked());
-        QVERIFY(!w->Check1(4)->isChecked());
+        QVERIFY(w->optionBox(OptionsWindow::TalkBack)->isChecked());
+        QVERIFY(!w->optionBox(OptionsWindow::UsePassword)->isChecked());
         w->reject();
     });
     p.windows.openOptions();
@@ -253,16 +253,16 @@ void TestOptionsAndPassword::passwordOnNeedsAPassword()
             w->reject();
             return;
         }
-        w->txtPassword()->setText(answer);
+        w->passwordBox()->setText(answer);
         w->savePressed();
     });
     ModalHandler<OptionsWindow> options([&](OptionsWindow *w) {
-        w->Check1(4)->setChecked(true);
-        w->Check1(3)->setChecked(true);
+        w->optionBox(OptionsWindow::UsePassword)->setChecked(true);
+        w->optionBox(OptionsWindow::StartStopTiming)->setChecked(true);
         w->save();
         stillOpen = w->isVisible();
         if (stillOpen) {
-            QVERIFY(!w->Check1(4)->isChecked());
+            QVERIFY(!w->optionBox(OptionsWindow::UsePassword)->isChecked());
             w->reject();
         }
     });
@@ -307,15 +307,15 @@ void TestOptionsAndPassword::prompt()
     QVERIFY(p.windows.password().WritePassword("Sesame"));
     bool closed = false;
     ModalHandler<LoginWindow> login([&](LoginWindow *w) {
-        QCOMPARE(w->txtPassword()->echoMode(), QLineEdit::Password);
+        QCOMPARE(w->passwordBox()->echoMode(), QLineEdit::Password);
         QCOMPARE(w->windowTitle(), QString("Password"));
         for (const QString &entry : entries) {
             if (entry == "<cancel>") {
                 w->reject();
                 return;
             }
-            w->txtPassword()->setText(entry);
-            QTest::keyClick(w->txtPassword(), Qt::Key_Return);
+            w->passwordBox()->setText(entry);
+            QTest::keyClick(w->passwordBox(), Qt::Key_Return);
         }
         closed = !w->isVisible();
     });
@@ -330,10 +330,10 @@ void TestOptionsAndPassword::prompt()
     // Later wrong entries of the run only show the message.
     if (wrongMessages == 3) {
         ModalHandler<LoginWindow> again([&](LoginWindow *w) {
-            w->txtPassword()->setText("d");
+            w->passwordBox()->setText("d");
             w->okPressed();
             QVERIFY(w->isVisible());
-            QCOMPARE(w->txtPassword()->selectedText(), QString("d"));
+            QCOMPARE(w->passwordBox()->selectedText(), QString("d"));
             w->reject();
         });
         QVERIFY(!p.windows.askPassword());
@@ -353,7 +353,7 @@ void TestOptionsAndPassword::noStoredPasswordDoesNotLockOut()
     // Accepted: a password is set, and from then on asked for.
     p.f.prompter.answer = true;
     ModalHandler<WritePasswordWindow> set([&](WritePasswordWindow *w) {
-        w->txtPassword()->setText("Sesame");
+        w->passwordBox()->setText("Sesame");
         w->savePressed();
     });
     QVERIFY(p.windows.askPassword());
@@ -371,7 +371,7 @@ void TestOptionsAndPassword::newPasswordRefusals()
     QVERIFY(check.WritePassword("old"));
     WritePasswordWindow w(*p.f.state, check, &p.main);
     w.show();
-    w.txtPassword()->setText(QString::fromUtf8("пароль"));
+    w.passwordBox()->setText(QString::fromUtf8("пароль"));
     w.savePressed();
     QVERIFY(w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
@@ -424,7 +424,7 @@ void TestOptionsAndPassword::promptAboveTheTopWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&p.main));
     // The mode is switched on behind the password, like every press of the panel.
     ModalHandler<LoginWindow> first([](LoginWindow *w) {
-        w->txtPassword()->setText("Sesame");
+        w->passwordBox()->setText("Sesame");
         w->okPressed();
     });
     p.main.panelPress(3);

@@ -4,7 +4,7 @@
 #include "app/program_windows.h"
 #include "app/today_info_pages.h"
 #include "controls/button_xp.h"
-#include "controls/xp_cmd.h"
+#include "controls/command_button.h"
 #include "records/info_file.h"
 #include "support/modal_handler.h"
 #include "support/widget_input.h"

@@ -61,9 +61,9 @@ void TestCaptionStrip::cellPixels_data()
     QTest::addColumn<QColor>("expected");
 
     const QColor frame(0, 60, 116);
-    const auto C = CaptionStrip::Cmd;
-    const auto B = CaptionStrip::CmdButton;
-    const auto X = CaptionStrip::CmdBut;
+    const auto C = CaptionStrip::Command;
+    const auto B = CaptionStrip::Panel;
+    const auto X = CaptionStrip::Close;
 
     QTest::newRow("normal frame left") << C << 0 << QPoint(0, 10) << frame;
     QTest::newRow("normal frame top") << C << 0 << QPoint(9, 0) << frame;
@@ -167,7 +167,7 @@ void TestCaptionStrip::ninePiecesKeepBorders()
 
 void TestCaptionStrip::stretchedButtonKeepsFrameAndFill()
 {
-    const QImage img = paintOnto(CaptionStrip::strip(CaptionStrip::Cmd), 0, 100, 40);
+    const QImage img = paintOnto(CaptionStrip::strip(CaptionStrip::Command), 0, 100, 40);
     const QColor frame(0, 60, 116);
     QCOMPARE(img.pixelColor(0, 20), frame);
     QCOMPARE(img.pixelColor(99, 20), frame);
@@ -181,7 +181,7 @@ void TestCaptionStrip::stretchedButtonKeepsFrameAndFill()
     QVERIFY(img.pixelColor(50, 10).red() > img.pixelColor(50, 30).red());
 
     // The cross of the close box stretches with the centre.
-    const QImage box = paintOnto(CaptionStrip::strip(CaptionStrip::CmdBut), 0, 25, 25);
+    const QImage box = paintOnto(CaptionStrip::strip(CaptionStrip::Close), 0, 25, 25);
     QCOMPARE(box.pixelColor(12, 12), QColor(Qt::black));
     QCOMPARE(box.pixelColor(0, 12), frame);
 }

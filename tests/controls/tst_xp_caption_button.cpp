@@ -1,9 +1,9 @@
 #include "controls/caption_label.h"
+#include "controls/close_box.h"
+#include "controls/command_button.h"
 #include "controls/ole_colour.h"
+#include "controls/panel_button.h"
 #include "controls/property_bag.h"
-#include "controls/xp_cmd.h"
-#include "controls/xp_cmd_but.h"
-#include "controls/xp_cmd_button.h"
 #include "core/info_line.h"
 
 #include <QAccessible>
@@ -16,22 +16,22 @@
 
 namespace {
 
-enum Kind { Cmd, CmdButton, CmdBut };
+enum Kind { Command, Panel, Close };
 
 XpCaptionButton *make(Kind kind, InfoLine *info, QWidget *parent)
 {
     XpCaptionButton *b = nullptr;
     switch (kind) {
-    case Cmd: b = new XpCmd(info, parent); break;
-    case CmdButton: b = new XpCmdButton(info, parent); break;
-    case CmdBut: b = new XpCmdBut(info, parent); break;
+    case Command: b = new CommandButton(info, parent); break;
+    case Panel: b = new PanelButton(info, parent); break;
+    case Close: b = new CloseBox(info, parent); break;
     }
     return b;
 }
 
 CaptionStrip::Variant variantOf(Kind kind)
 {
-    return kind == Cmd ? CaptionStrip::Cmd : kind == CmdButton ? CaptionStrip::CmdButton : CaptionStrip::CmdBut;
+    return kind == Command ? CaptionStrip::Command : kind == Panel ? CaptionStrip::Panel : CaptionStrip::Close;
 }
 
 QImage cellImage(Kind kind, int cell, QSize size)
@@ -136,17 +136,17 @@ void TestXpCaptionButton::restingLook_data()
 
     const QColor black(Qt::black);
     const QColor grey(161, 161, 146);
-    QTest::newRow("rest") << Cmd << "" << 0 << black;
-    QTest::newRow("state 1") << Cmd << "s1" << 4 << black;
-    QTest::newRow("state 1 disabled") << Cmd << "s1 off" << 2 << grey;
-    QTest::newRow("state 1 re-enabled") << Cmd << "s1 off on" << 4 << black;
-    QTest::newRow("state 2 keeps default") << Cmd << "s1 s2" << 4 << black;
-    QTest::newRow("state 0 after 1") << Cmd << "s1 s0" << 0 << black;
-    QTest::newRow("colour then disabled") << Cmd << "fc off" << 2 << grey;
-    QTest::newRow("disabled then colour") << Cmd << "off fc" << 2 << QColor(19, 101, 140);
-    QTest::newRow("big button state 1 disabled") << CmdButton << "s1 off" << 2 << grey;
-    QTest::newRow("close box disabled") << CmdBut << "off" << 2 << grey;
-    QTest::newRow("close box re-enabled is black") << CmdBut << "s1 off on" << 4 << black;
+    QTest::newRow("rest") << Command << "" << 0 << black;
+    QTest::newRow("state 1") << Command << "s1" << 4 << black;
+    QTest::newRow("state 1 disabled") << Command << "s1 off" << 2 << grey;
+    QTest::newRow("state 1 re-enabled") << Command << "s1 off on" << 4 << black;
+    QTest::newRow("state 2 keeps default") << Command << "s1 s2" << 4 << black;
+    QTest::newRow("state 0 after 1") << Command << "s1 s0" << 0 << black;
+    QTest::newRow("colour then disabled") << Command << "fc off" << 2 << grey;
+    QTest::newRow("disabled then colour") << Command << "off fc" << 2 << QColor(19, 101, 140);
+    QTest::newRow("big button state 1 disabled") << Panel << "s1 off" << 2 << grey;
+    QTest::newRow("close box disabled") << Close << "off" << 2 << grey;
+    QTest::newRow("close box re-enabled is black") << Close << "s1 off on" << 4 << black;
 }
 
 void TestXpCaptionButton::restingLook()
@@ -165,7 +165,7 @@ void TestXpCaptionButton::restingLook()
         else if (s == QLatin1String("on"))
             h.button->setEnabled(true);
         else if (s == QLatin1String("fc"))
-            static_cast<XpCmd *>(h.button)->setForeColor(OleColour::fromRgb(19, 101, 140));
+            static_cast<CommandButton *>(h.button)->setForeColor(OleColour::fromRgb(19, 101, 140));
     }
     QCOMPARE(shownCell(*h.button, kind), cell);
     QCOMPARE(h.button->captionLabel()->colour(), caption);
@@ -184,16 +184,16 @@ void TestXpCaptionButton::moveWithinBounds_data()
     QTest::addColumn<int>("cell");
 
     const int L = Qt::LeftButton, R = Qt::RightButton;
-    QTest::newRow("inside, no button") << Cmd << QPointF(50, 15) << 0 << true << 3;
-    QTest::newRow("right edge counts as inside") << Cmd << QPointF(100, 15) << 0 << true << 3;
-    QTest::newRow("bottom right corner") << Cmd << QPointF(100, 30) << 0 << true << 3;
-    QTest::newRow("left button alone") << Cmd << QPointF(50, 15) << L << true << 1;
-    QTest::newRow("right button") << Cmd << QPointF(50, 15) << R << true << 3;
-    QTest::newRow("left and right") << Cmd << QPointF(50, 15) << (L | R) << true << 3;
-    QTest::newRow("past right edge") << Cmd << QPointF(101, 15) << L << false << 0;
-    QTest::newRow("above") << Cmd << QPointF(50, -1) << 0 << false << 0;
-    QTest::newRow("big button hot") << CmdButton << QPointF(50, 15) << 0 << true << 3;
-    QTest::newRow("close box hot") << CmdBut << QPointF(10, 10) << R << true << 3;
+    QTest::newRow("inside, no button") << Command << QPointF(50, 15) << 0 << true << 3;
+    QTest::newRow("right edge counts as inside") << Command << QPointF(100, 15) << 0 << true << 3;
+    QTest::newRow("bottom right corner") << Command << QPointF(100, 30) << 0 << true << 3;
+    QTest::newRow("left button alone") << Command << QPointF(50, 15) << L << true << 1;
+    QTest::newRow("right button") << Command << QPointF(50, 15) << R << true << 3;
+    QTest::newRow("left and right") << Command << QPointF(50, 15) << (L | R) << true << 3;
+    QTest::newRow("past right edge") << Command << QPointF(101, 15) << L << false << 0;
+    QTest::newRow("above") << Command << QPointF(50, -1) << 0 << false << 0;
+    QTest::newRow("big button hot") << Panel << QPointF(50, 15) << 0 << true << 3;
+    QTest::newRow("close box hot") << Close << QPointF(10, 10) << R << true << 3;
 }
 
 void TestXpCaptionButton::moveWithinBounds()
@@ -218,7 +218,7 @@ void TestXpCaptionButton::moveWithinBounds()
         QCOMPARE(moves.at(0).at(0).toInt(), bits);
         QCOMPARE(moves.at(0).at(2).toFloat(), float(pos.x()));
         QCOMPARE(moves.at(0).at(3).toFloat(), float(pos.y()));
-        const QColor hover = kind == CmdBut ? resting : QColor(192, 0, 192);
+        const QColor hover = kind == Close ? resting : QColor(192, 0, 192);
         QCOMPARE(h.button->captionLabel()->colour(), hover);
     } else {
         QCOMPARE(h.button->captionLabel()->colour(), resting);
@@ -227,30 +227,30 @@ void TestXpCaptionButton::moveWithinBounds()
 
 void TestXpCaptionButton::pressPaintsPressedAfterHandlerAndReleaseRests()
 {
-    Host h(Cmd, QStringLiteral("&Save"));
+    Host h(Command, QStringLiteral("&Save"));
     h.button->setState(1);
     int cellDuringHandler = -1;
     QVariantList args;
     connect(h.button, &XpCaptionButton::mouseDown, this, [&](int b, int s, float x, float y) {
-        cellDuringHandler = shownCell(*h.button, Cmd);
+        cellDuringHandler = shownCell(*h.button, Command);
         args = {b, s, x, y};
     });
     QTest::mousePress(h.button, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(30, 12));
     QCOMPARE(cellDuringHandler, 4);
     QCOMPARE(args, (QVariantList{2, 3, 30.0f, 12.0f}));
-    QCOMPARE(shownCell(*h.button, Cmd), 1);
+    QCOMPARE(shownCell(*h.button, Command), 1);
 
     QSignalSpy ups(h.button, &XpCaptionButton::mouseUp);
     QTest::mouseRelease(h.button, Qt::RightButton, Qt::NoModifier, QPoint(30, 12));
     QCOMPARE(ups.count(), 1);
     QCOMPARE(ups.at(0).at(0).toInt(), 2);
     // Back at rest although the pointer is still over the button.
-    QCOMPARE(shownCell(*h.button, Cmd), 4);
+    QCOMPARE(shownCell(*h.button, Command), 4);
 }
 
 void TestXpCaptionButton::clickNeedsPressAndReleaseOverButton()
 {
-    Host h(Cmd, QStringLiteral("&OK"));
+    Host h(Command, QStringLiteral("&OK"));
     QSignalSpy clicks(h.button, &XpCaptionButton::clicked);
     QSignalSpy downs(h.button, &XpCaptionButton::mouseDown);
 
@@ -266,7 +266,7 @@ void TestXpCaptionButton::clickNeedsPressAndReleaseOverButton()
     downs.clear();
     QTest::mouseClick(h.button, Qt::LeftButton, Qt::NoModifier, QPoint(50, 15));
     QTest::mouseDClick(h.button, Qt::LeftButton, Qt::NoModifier, QPoint(50, 15));
-    QCOMPARE(shownCell(*h.button, Cmd), 1);
+    QCOMPARE(shownCell(*h.button, Command), 1);
     QTest::mouseRelease(h.button, Qt::LeftButton, Qt::NoModifier, QPoint(50, 15));
     QCOMPARE(clicks.count(), 2);
     QCOMPARE(downs.count(), 2);
@@ -287,16 +287,16 @@ void TestXpCaptionButton::leaveFoundByTimer_data()
 
     // The hint line was filled elsewhere (by a button on the main window) before the pointer
     // came to this one.
-    QTest::newRow("xpcmd empties first") << Cmd << "&OK"
+    QTest::newRow("xpcmd empties first") << Command << "&OK"
                                          << ""
                                          << "";
-    QTest::newRow("xpcmd timing button") << Cmd << "Start &Time"
+    QTest::newRow("xpcmd timing button") << Command << "Start &Time"
                                          << ""
                                          << "";
-    QTest::newRow("big button empties after MouseOut") << CmdButton << " Sitter List"
+    QTest::newRow("big button empties after MouseOut") << Panel << " Sitter List"
                                                        << "Enter, edit, add hours, or view, sitters information."
                                                        << "";
-    QTest::newRow("close box leaves it alone") << CmdBut << ""
+    QTest::newRow("close box leaves it alone") << Close << ""
                                                << "elsewhere"
                                                << "elsewhere";
 }
@@ -322,10 +322,11 @@ void TestXpCaptionButton::leaveFoundByTimer()
     });
     QSignalSpy outs(h.button, &XpCaptionButton::mouseOut);
 
+    QSignalSpy ticks(timer, &QTimer::timeout);
     QCursor::setPos(h.global(QPoint(100, 30)));
     moveTo(h.button, QPointF(100, 30), Qt::NoButton);
-    // On the edge the pointer is still inside: nothing leaves.
-    QTest::qWait(50);
+    // On the edge the pointer is still inside: a tick that looked at it finds nothing leaving.
+    QTRY_VERIFY(!ticks.isEmpty());
     QCOMPARE(outs.count(), 0);
     QCOMPARE(shownCell(*h.button, kind), 3);
 
@@ -336,8 +337,15 @@ void TestXpCaptionButton::leaveFoundByTimer()
     QCOMPARE(h.info.text(), hintAfter);
     QCOMPARE(h.button->captionLabel()->colour(), resting);
     QCOMPARE(shownCell(*h.button, kind), 0);
-    // The timer stopped itself: no second MouseOut.
-    QTest::qWait(50);
+    // The timer stopped itself: a timer of the same interval started after it ticks twice, while
+    // Timer1, had it still run, would have come due first.
+    ticks.clear();
+    QTimer later;
+    later.setInterval(timer->interval());
+    QSignalSpy laterTicks(&later, &QTimer::timeout);
+    later.start();
+    QTRY_VERIFY(laterTicks.count() >= 2);
+    QCOMPARE(ticks.count(), 0);
     QCOMPARE(outs.count(), 1);
 }
 
@@ -350,25 +358,25 @@ void TestXpCaptionButton::hintTexts_data()
     const QString keep = QStringLiteral("kept");
     const QString start = QStringLiteral("Use a timer to keep track of hours worked.");
     const QString stop = QStringLiteral("Stops timer. Go to \"Sitter List\" to add to sitters total hours worked.");
-    QTest::newRow("start timing") << Cmd << "Start &Time" << start;
-    QTest::newRow("stop timing") << Cmd << "End &Time" << stop;
-    QTest::newRow("blank before Start is cut off") << Cmd << " Start" << keep;
-    QTest::newRow("access mark in Start") << Cmd << "&Start" << keep;
-    QTest::newRow("lower case") << Cmd << "start" << keep;
-    QTest::newRow("End with blank") << Cmd << "End " << stop;
-    QTest::newRow("other caption keeps hint") << Cmd << "&Save" << keep;
-    QTest::newRow("setup") << CmdButton << " Setup Wizard"
+    QTest::newRow("start timing") << Command << "Start &Time" << start;
+    QTest::newRow("stop timing") << Command << "End &Time" << stop;
+    QTest::newRow("blank before Start is cut off") << Command << " Start" << keep;
+    QTest::newRow("access mark in Start") << Command << "&Start" << keep;
+    QTest::newRow("lower case") << Command << "start" << keep;
+    QTest::newRow("End with blank") << Command << "End " << stop;
+    QTest::newRow("other caption keeps hint") << Command << "&Save" << keep;
+    QTest::newRow("setup") << Panel << " Setup Wizard"
                            << "Enter todays schedule, and all important information needed for sitter.";
-    QTest::newRow("sitters") << CmdButton << " Sitter List"
+    QTest::newRow("sitters") << Panel << " Sitter List"
                              << "Enter, edit, add hours, or view, sitters information.";
-    QTest::newRow("help") << CmdButton << " Help && Options"
+    QTest::newRow("help") << Panel << " Help && Options"
                           << "Get help, enter your name and phone number, and set options.";
     QTest::newRow("top window")
-        << CmdButton << "Make Top Window"
+        << Panel << "Make Top Window"
         << "Make this window the top window. Disables other buttons, && a password can be used.";
-    QTest::newRow("big button other caption empties") << CmdButton << "&Close"
+    QTest::newRow("big button other caption empties") << Panel << "&Close"
                                                       << "";
-    QTest::newRow("close box has none") << CmdBut << "Setup" << keep;
+    QTest::newRow("close box has none") << Close << "Setup" << keep;
 }
 
 void TestXpCaptionButton::hintTexts()
@@ -401,7 +409,7 @@ void TestXpCaptionButton::keyboardActivationIsNoMousePress()
     QFETCH(int, keyCode);
     QFETCH(int, clicks);
 
-    Host h(Cmd, QStringLiteral("&Save"));
+    Host h(Command, QStringLiteral("&Save"));
     QSignalSpy clicked(h.button, &XpCaptionButton::clicked);
     QSignalSpy downs(h.button, &XpCaptionButton::mouseDown);
     QSignalSpy keyDowns(h.button, &XpCaptionButton::keyDown);
@@ -421,12 +429,12 @@ void TestXpCaptionButton::keyboardActivationIsNoMousePress()
 void TestXpCaptionButton::accessKeyRaisesClick()
 {
     QWidget window;
-    auto *save = new XpCmd(nullptr, &window);
+    auto *save = new CommandButton(nullptr, &window);
     save->setCaption(QStringLiteral("&Save"));
-    auto *next = new XpCmd(nullptr, &window);
+    auto *next = new CommandButton(nullptr, &window);
     next->setCaption(QStringLiteral("&Next >>"));
     next->move(0, 40);
-    auto *both = new XpCmd(nullptr, &window);
+    auto *both = new CommandButton(nullptr, &window);
     both->setCaption(QStringLiteral("Help && &Options"));
     both->move(0, 80);
     window.show();
@@ -502,9 +510,9 @@ void TestXpCaptionButton::captionCentredOnChange_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("xpcmd") << Cmd << QSize(100, 30);
-    QTest::newRow("big button") << CmdButton << QSize(120, 60);
-    QTest::newRow("close box") << CmdBut << QSize(25, 25);
+    QTest::newRow("xpcmd") << Command << QSize(100, 30);
+    QTest::newRow("big button") << Panel << QSize(120, 60);
+    QTest::newRow("close box") << Close << QSize(25, 25);
 }
 
 void TestXpCaptionButton::captionCentredOnChange()
@@ -516,7 +524,7 @@ void TestXpCaptionButton::captionCentredOnChange()
     CaptionLabel *lbl = h.button->captionLabel();
     const QSize before = lbl->size();
     h.button->setCaption(QStringLiteral("Add Timer To &Hours"));
-    if (kind == CmdButton) {
+    if (kind == Panel) {
         QCOMPARE(lbl->size(), QSize(81, 45));
         QVERIFY(lbl->isWrapping());
     } else {
@@ -540,10 +548,10 @@ void TestXpCaptionButton::storedPropertiesRead_data()
 
     // A disabled button loaded from its window shows the disabled cell with its stored colour:
     // the fore colour is applied after Enabled.
-    QTest::newRow("xpcmd enabled") << Cmd << false << 0 << QColor(19, 101, 140) << true;
-    QTest::newRow("xpcmd loaded disabled") << Cmd << true << 2 << QColor(19, 101, 140) << true;
-    QTest::newRow("big button loaded disabled") << CmdButton << true << 2 << QColor(19, 101, 140) << true;
-    QTest::newRow("close box loaded disabled") << CmdBut << true << 2 << QColor(161, 161, 146) << false;
+    QTest::newRow("xpcmd enabled") << Command << false << 0 << QColor(19, 101, 140) << true;
+    QTest::newRow("xpcmd loaded disabled") << Command << true << 2 << QColor(19, 101, 140) << true;
+    QTest::newRow("big button loaded disabled") << Panel << true << 2 << QColor(19, 101, 140) << true;
+    QTest::newRow("close box loaded disabled") << Close << true << 2 << QColor(161, 161, 146) << false;
 }
 
 void TestXpCaptionButton::storedPropertiesRead()
@@ -588,7 +596,7 @@ void TestXpCaptionButton::storedPropertiesRead()
     QCOMPARE(fresh->caption(), QStringLiteral("xpcmd3"));
     QVERIFY(fresh->isEnabled());
     QCOMPARE(fresh->state(), 0);
-    if (kind != CmdBut) {
+    if (kind != Close) {
         QCOMPARE(fresh->captionLabel()->colour(), OleColour::toColor(OleColour::ButtonText, fresh->palette()));
         QCOMPARE(fresh->captionLabel()->font().family(), sansSerif().family());
     }
@@ -600,7 +608,7 @@ void TestXpCaptionButton::storedPropertiesWrittenWithoutDefaults()
     const QFont container = sansSerif();
 
     // A fresh xpcmd keeps fore colour 0, which differs from the stored default.
-    XpCmd cmd(nullptr, &window);
+    CommandButton cmd(nullptr, &window);
     cmd.setObjectName(QStringLiteral("xpcmd1"));
     cmd.initProperties(container);
     QCOMPARE(cmd.caption(), QStringLiteral("xpcmd1"));
@@ -623,7 +631,7 @@ void TestXpCaptionButton::storedPropertiesWrittenWithoutDefaults()
     QCOMPARE(keys, (QStringList{"Caption", "Enabled", "Font", "ForeColor", "State"}));
 
     // What was written reads back into an equal button.
-    XpCmd copy(nullptr, &window);
+    CommandButton copy(nullptr, &window);
     copy.setObjectName(QStringLiteral("xpcmd1"));
     copy.readProperties(bag, container);
     QCOMPARE(copy.caption(), QStringLiteral("&Next >>"));
@@ -634,7 +642,7 @@ void TestXpCaptionButton::storedPropertiesWrittenWithoutDefaults()
     QCOMPARE(copy.tagCaption(), QString());
 
     // The big button has no stored tag; the close box stores only State, Enabled and Caption.
-    XpCmdButton big(nullptr, &window);
+    PanelButton big(nullptr, &window);
     big.setObjectName(QStringLiteral("xpcmdbutton1"));
     big.initProperties(container);
     big.setTagCaption(QStringLiteral("ignored"));
@@ -644,7 +652,7 @@ void TestXpCaptionButton::storedPropertiesWrittenWithoutDefaults()
     big.writeProperties(bigBag, container);
     QCOMPARE(bigBag.keys(), QStringList());
 
-    XpCmdBut box(nullptr, &window);
+    CloseBox box(nullptr, &window);
     box.setObjectName(QStringLiteral("xpcmdbut1"));
     box.initProperties(container);
     box.setCaption(QString());
@@ -664,16 +672,16 @@ void TestXpCaptionButton::accessibleNameAndRole_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<QString>("name");
-    QTest::newRow("access key") << Cmd << "&Save"
+    QTest::newRow("access key") << Command << "&Save"
                                 << ""
                                 << "Save";
-    QTest::newRow("shown ampersand") << CmdButton << " Help && Options"
+    QTest::newRow("shown ampersand") << Panel << " Help && Options"
                                      << ""
                                      << "Help & Options";
-    QTest::newRow("arrows") << Cmd << "<< &Back"
+    QTest::newRow("arrows") << Command << "<< &Back"
                             << ""
                             << "<< Back";
-    QTest::newRow("close box by tool tip") << CmdBut << ""
+    QTest::newRow("close box by tool tip") << Close << ""
                                            << "Close"
                                            << "Close";
 }
@@ -699,10 +707,10 @@ void TestXpCaptionButton::accessiblePressIsAWholeClick_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QStringList>("events");
     const QStringList click = {"down 1 50,15", "up 1 50,15", "clicked"};
-    QTest::newRow("caption button") << Cmd << true << click;
-    QTest::newRow("big button") << CmdButton << true << click;
-    QTest::newRow("close box") << CmdBut << true << click;
-    QTest::newRow("disabled") << Cmd << false << QStringList();
+    QTest::newRow("caption button") << Command << true << click;
+    QTest::newRow("big button") << Panel << true << click;
+    QTest::newRow("close box") << Close << true << click;
+    QTest::newRow("disabled") << Command << false << QStringList();
 }
 
 // Hosts act on mouse-down, on click, or on both; the accessibility action is a mouse click in

@@ -144,13 +144,13 @@ void TestBedTimeReminder::checkBoxesAreStoredOnEveryClick()
     Settings settings(store, flags);
     BedTimeReminder reminder(settings, info, sound, nullptr, QString());
 
-    reminder.Check1Clicked(true);
+    reminder.allow911Clicked(true);
     QVERIFY(flags.Use911);
     QCOMPARE(store.GetSetting("Use911", "missing"), QString("True"));
     QCOMPARE(store.GetSetting("UseAlarm", "missing"), QString("missing"));
 
-    reminder.Check2Clicked(true);
-    reminder.Check1Clicked(false);
+    reminder.allowAlarmClicked(true);
+    reminder.allow911Clicked(false);
     QVERIFY(!flags.Use911);
     QVERIFY(flags.UseAlarm);
     QCOMPARE(store.GetSetting("Use911", "missing"), QString("False"));

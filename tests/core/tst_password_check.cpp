@@ -125,28 +125,28 @@ void TestPasswordCheck::topWindowModeTicks()
     QSignalSpy switched(&mode, &TopWindowMode::switched);
     QSignalSpy recentre(&mode, &TopWindowMode::recentreRequested);
 
-    mode.TopTimerTick();
+    mode.recentreTick();
     QCOMPARE(recentre.count(), 0);
 
     mode.toggle();
     QVERIFY(state.TopWindowOn);
     QCOMPARE(switched.count(), 1);
     QCOMPARE(switched.last().at(0).toBool(), true);
-    mode.TopTimerTick();
+    mode.recentreTick();
     QCOMPARE(recentre.count(), 1);
 
     // The notice fills a blank line but never replaces a hint.
     state.infoLine->setText("   ");
-    mode.Timer1Tick();
+    mode.noticeTick();
     QCOMPARE(state.infoLine->text(), QString("Top Window is enabled."));
     state.infoLine->setText("A button's hint");
-    mode.Timer1Tick();
+    mode.noticeTick();
     QCOMPARE(state.infoLine->text(), QString("A button's hint"));
 
     mode.toggle();
     QVERIFY(!state.TopWindowOn);
     QCOMPARE(switched.last().at(0).toBool(), false);
-    mode.TopTimerTick();
+    mode.recentreTick();
     QCOMPARE(recentre.count(), 1);
 }
 

@@ -37,7 +37,7 @@ struct Fixture {
         state->TodayInfo.setField(InfoRecord::PolicePhone, "555-0100");
         logic = std::make_unique<AppLogic>(*state);
         logic->LoadVoiceGrammar();
-        if (voiceOn && withRecognizer && logic->List1.size() != 2)
+        if (voiceOn && withRecognizer && logic->phrases.size() != 2)
             qFatal("the word list did not load");
         log.entries.clear();
     }

@@ -263,8 +263,8 @@ void TestVoiceCommandInterpreter::phrases()
     rig.clock.randoms = {random};
     rig.flags.VoiceOn = voiceOn;
     rig.flags.AutoDial = autoDial;
-    rig.interpreter->check1Checked = [check1] { return check1; };
-    rig.interpreter->check2Checked = [check2] { return check2; };
+    rig.interpreter->allow911Checked = [check1] { return check1; };
+    rig.interpreter->allowAlarmChecked = [check2] { return check2; };
 
     for (const QString &p : phrases) {
         const int at = p.lastIndexOf('@');
@@ -307,8 +307,8 @@ void TestVoiceCommandInterpreter::runDialogue()
 
     Rig rig(!steps.contains("no clock"), !steps.contains("speech cannot tell"));
     rig.flags.AutoDial = true;
-    rig.interpreter->check1Checked = [] { return true; };
-    rig.interpreter->check2Checked = [] { return true; };
+    rig.interpreter->allow911Checked = [] { return true; };
+    rig.interpreter->allowAlarmChecked = [] { return true; };
     for (const QString &step : steps) {
         if (step == "no clock" || step == "speech cannot tell")
             continue;

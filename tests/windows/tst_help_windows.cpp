@@ -1,6 +1,6 @@
 #include "controls/button_xp.h"
-#include "controls/xp_cmd.h"
-#include "controls/xp_cmd_but.h"
+#include "controls/close_box.h"
+#include "controls/command_button.h"
 #include "core/app_state.h"
 #include "fakes/recording_fakes.h"
 #include "windows/dedication_window.h"

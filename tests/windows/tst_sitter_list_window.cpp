@@ -1,5 +1,5 @@
 // The sitter list window on the offscreen platform, with recording services and a real file.
-#include "controls/xp_cmd.h"
+#include "controls/command_button.h"
 #include "core/app_state.h"
 #include "fakes/fake_window_opener.h"
 #include "fakes/recording_fakes.h"
@@ -50,7 +50,7 @@ struct Fixture {
         window->show();
         return window.get();
     }
-    void click(int index) { QTest::mouseClick(window->command(index), Qt::LeftButton); }
+    void click(SitterListWindow::Command c) { QTest::mouseClick(window->command(c), Qt::LeftButton); }
     QLineEdit *box(int i) { return window->findChild<QLineEdit *>(QStringLiteral("Text1(%1)").arg(i)); }
     QPlainTextEdit *info() { return window->findChild<QPlainTextEdit *>("Text1(7)"); }
     void type(int i, const QString &text)
@@ -59,8 +59,8 @@ struct Fixture {
         QTest::keyClicks(box(i), text);
     }
     QString label() { return window->findChild<QLabel *>("LblMaxRecords")->text(); }
-    QString caption(int index) { return window->command(index)->caption(); }
-    bool shown(int index) { return window->command(index)->isVisible(); }
+    QString caption(SitterListWindow::Command c) { return window->command(c)->caption(); }
+    bool shown(SitterListWindow::Command c) { return window->command(c)->isVisible(); }
     QString name() { return box(0)->text(); }
     QString storedName(int n)
     {
@@ -148,12 +148,16 @@ void TestSitterListWindow::controlsAndNames()
     QCOMPARE(w->objectName(), QString("WizardSit"));
     const QStringList captions = {"&Update",  "&Erase",   "&Help",   "&Close",          "&Total",
                                   "<< &Back", "&Next >>", "&Search", "&Add New Sitter", "Add Timer To &Hours"};
-    for (int i = 0; i < 10; ++i)
-        QCOMPARE(f.caption(i), captions[i]);
-    QCOMPARE(w->command(0)->state(), 1);
-    QCOMPARE(w->command(7)->toolTip(), QString("Enter Last Name of Sitter"));
-    QCOMPARE(w->command(5)->accessibleName(), QString("Back"));
-    QCOMPARE(w->command(6)->accessibleName(), QString("Next"));
+    // The object names keep the numbers that scripts and the accessibility bus know.
+    for (int i = 0; i < SitterListWindow::CommandCount; ++i) {
+        const auto c = SitterListWindow::Command(i);
+        QCOMPARE(f.caption(c), captions[i]);
+        QCOMPARE(w->command(c)->objectName(), QString("cmds(%1)").arg(i));
+    }
+    QCOMPARE(w->command(SitterListWindow::Update)->state(), 1);
+    QCOMPARE(w->command(SitterListWindow::Search)->toolTip(), QString("Enter Last Name of Sitter"));
+    QCOMPARE(w->command(SitterListWindow::Back)->accessibleName(), QString("Back"));
+    QCOMPARE(w->command(SitterListWindow::Next)->accessibleName(), QString("Next"));
     QCOMPARE(w->findChild<QLineEdit *>("Text2")->toolTip(), QString("Enter any part of sitters name."));
     QCOMPARE(w->findChild<QLabel *>("Label1")->text(), QString("Sitter   List"));
     const QStringList names = {"Sitter's Name:", "Phone:",      "Address:", "Hours/Days Available:",
@@ -168,9 +172,9 @@ void TestSitterListWindow::controlsAndNames()
     QCOMPARE(f.name(), QString("Ann"));
     QCOMPARE(f.box(1)->text(), QString("555-An"));
 
-    f.click(2);
+    f.click(SitterListWindow::Help);
     QCOMPARE(f.log.entries.last(), QString("help:2"));
-    f.click(3);
+    f.click(SitterListWindow::Close);
     QVERIFY(f.log.entries.last().endsWith("push.wav"));
     QVERIFY(!w->isVisible());
 }
@@ -179,18 +183,18 @@ void TestSitterListWindow::emptyFileAddsWithSave()
 {
     Fixture f;
     f.open();
-    QCOMPARE(f.caption(8), QString("&Save"));
-    QVERIFY(!f.shown(5));
-    QVERIFY(!f.shown(6));
+    QCOMPARE(f.caption(SitterListWindow::AddNewSitter), QString("&Save"));
+    QVERIFY(!f.shown(SitterListWindow::Back));
+    QVERIFY(!f.shown(SitterListWindow::Next));
     QCOMPARE(f.label(), QString("1"));
     f.type(0, "Dana Lee");
     f.type(4, "12.50");
     QTest::keyClicks(f.info(), "Good with babies");
-    f.click(8);
+    f.click(SitterListWindow::AddNewSitter);
     QCOMPARE(f.storedName(1), QString("Dana Lee"));
     QCOMPARE(f.fileBytes().size(), SitterRecord::RecordLength);
     QCOMPARE(f.label(), QString("1"));
-    QCOMPARE(f.caption(8), QString("&Add New Sitter"));
+    QCOMPARE(f.caption(SitterListWindow::AddNewSitter), QString("&Add New Sitter"));
     QCOMPARE(f.info()->toPlainText(), QString("Good with babies"));
     QVERIFY(f.messages().isEmpty());
 }
@@ -199,23 +203,23 @@ void TestSitterListWindow::browsingLimits()
 {
     Fixture f({"Ann", "Bob", "Cy"});
     f.open();
-    QVERIFY(!f.shown(5));
-    QVERIFY(f.shown(6));
+    QVERIFY(!f.shown(SitterListWindow::Back));
+    QVERIFY(f.shown(SitterListWindow::Next));
     f.box(6)->setText("$1.00");
-    f.click(6);
+    f.click(SitterListWindow::Next);
     QCOMPARE(f.name(), QString("Bob"));
     QCOMPARE(f.box(6)->text(), QString());
-    QVERIFY(f.shown(5));
-    f.click(6);
+    QVERIFY(f.shown(SitterListWindow::Back));
+    f.click(SitterListWindow::Next);
     QCOMPARE(f.name(), QString("Cy"));
     QCOMPARE(f.label(), QString("3"));
-    QVERIFY(!f.shown(6));
-    f.click(5);
-    f.click(5);
+    QVERIFY(!f.shown(SitterListWindow::Next));
+    f.click(SitterListWindow::Back);
+    f.click(SitterListWindow::Back);
     QCOMPARE(f.name(), QString("Ann"));
     QCOMPARE(f.label(), QString("1"));
-    QVERIFY(!f.shown(5));
-    QVERIFY(f.shown(6));
+    QVERIFY(!f.shown(SitterListWindow::Back));
+    QVERIFY(f.shown(SitterListWindow::Next));
 }
 
 void TestSitterListWindow::whileAddingUpdateSavesAndEraseCancels_data()
@@ -223,8 +227,10 @@ void TestSitterListWindow::whileAddingUpdateSavesAndEraseCancels_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QString>("shownAfter");
-    QTest::newRow("update saves the entry") << 0 << QStringList{"Ann", "Bob", "Newbie"} << "Newbie";
-    QTest::newRow("erase cancels the entry") << 1 << QStringList{"Ann", "Bob", "<none>"} << "Bob";
+    QTest::newRow("update saves the entry")
+        << int(SitterListWindow::Update) << QStringList{"Ann", "Bob", "Newbie"} << "Newbie";
+    QTest::newRow("erase cancels the entry")
+        << int(SitterListWindow::Erase) << QStringList{"Ann", "Bob", "<none>"} << "Bob";
 }
 
 void TestSitterListWindow::whileAddingUpdateSavesAndEraseCancels()
@@ -234,15 +240,15 @@ void TestSitterListWindow::whileAddingUpdateSavesAndEraseCancels()
     QFETCH(QString, shownAfter);
     Fixture f({"Ann", "Bob"});
     f.open();
-    f.click(6);
-    f.click(8);
+    f.click(SitterListWindow::Next);
+    f.click(SitterListWindow::AddNewSitter);
     QCOMPARE(f.label(), QString("3"));
     f.type(0, "Newbie");
-    f.click(command);
+    f.click(SitterListWindow::Command(command));
     for (int n = 1; n <= stored.size(); ++n)
         QCOMPARE(f.storedName(n), stored[n - 1]);
     QCOMPARE(f.name(), shownAfter);
-    QCOMPARE(f.caption(8), QString("&Add New Sitter"));
+    QCOMPARE(f.caption(SitterListWindow::AddNewSitter), QString("&Add New Sitter"));
     QVERIFY(!f.log.entries.join(' ').contains("flash.wav"));
 }
 
@@ -250,10 +256,10 @@ void TestSitterListWindow::updateWritesTheShownRecord()
 {
     Fixture f({"Ann", "Bob"});
     f.open();
-    f.click(6);
+    f.click(SitterListWindow::Next);
     f.type(0, "  Robert  ");
     f.type(5, "3.15");
-    f.click(0);
+    f.click(SitterListWindow::Update);
     QCOMPARE(f.storedName(2), QString("Robert"));
     QCOMPARE(f.storedName(1), QString("Ann"));
     QVERIFY(f.messages().isEmpty());
@@ -264,7 +270,7 @@ void TestSitterListWindow::updateWritesTheShownRecord()
     Fixture empty;
     empty.open();
     empty.type(0, "First");
-    empty.click(0);
+    empty.click(SitterListWindow::Update);
     QCOMPARE(empty.storedName(1), QString("First"));
     QCOMPARE(empty.label(), QString("1"));
     QVERIFY(empty.messages().isEmpty());
@@ -282,11 +288,11 @@ void TestSitterListWindow::eraseAsksThenMarksTheSlot()
     QFETCH(bool, answer);
     Fixture f({"Ann", "Bob", "Cy"});
     f.open();
-    f.click(6);
-    f.click(6);
+    f.click(SitterListWindow::Next);
+    f.click(SitterListWindow::Next);
     f.prompter.answer = answer;
     const QByteArray before = f.fileBytes();
-    f.click(1);
+    f.click(SitterListWindow::Erase);
     QCOMPARE(f.log.with("question:"),
              QStringList{"Are you sure?|Are you sure you want to erase this sitter from the list?"});
     QCOMPARE(f.fileBytes().size(), before.size());
@@ -307,12 +313,12 @@ void TestSitterListWindow::addNewShowsTheSlotItWillTake()
     Fixture f({"Ann", "Bob", "Cy"});
     QVERIFY(SitterFile::write(f.path(), 2, SitterRecord::erased(2)).ok());
     f.open();
-    f.click(8);
+    f.click(SitterListWindow::AddNewSitter);
     QCOMPARE(f.label(), QString("2"));
-    QVERIFY(!f.shown(5));
-    QVERIFY(!f.shown(6));
+    QVERIFY(!f.shown(SitterListWindow::Back));
+    QVERIFY(!f.shown(SitterListWindow::Next));
     f.type(0, "Dee");
-    f.click(8);
+    f.click(SitterListWindow::AddNewSitter);
     QCOMPARE(f.storedName(2), QString("Dee"));
     QCOMPARE(f.label(), QString("2"));
     QCOMPARE(f.fileBytes().size(), 3 * SitterRecord::RecordLength);
@@ -327,24 +333,24 @@ void TestSitterListWindow::fileFailuresKeepWhatWasTyped()
     QVERIFY(QDir().mkpath(f.path()));
 
     f.type(0, "Annie");
-    f.click(0);
+    f.click(SitterListWindow::Update);
     QCOMPARE(f.log.with("message:"), QStringList{"Save Error!|Error saving file."});
     QCOMPARE(f.name(), QString("Annie"));
 
-    f.click(8);
+    f.click(SitterListWindow::AddNewSitter);
     f.type(0, "Newbie");
     f.type(4, "9");
-    f.click(8);
+    f.click(SitterListWindow::AddNewSitter);
     QCOMPARE(f.log.with("message:").last(), QString("Update Error!|Error updating file."));
     QCOMPARE(f.name(), QString("Newbie"));
     QCOMPARE(f.box(4)->text(), QString("9"));
-    QCOMPARE(f.caption(8), QString("&Save"));
+    QCOMPARE(f.caption(SitterListWindow::AddNewSitter), QString("&Save"));
 
     f.window->findChild<QLineEdit *>("Text2")->setText("a");
-    f.click(7);
+    f.click(SitterListWindow::Search);
     QVERIFY(f.log.with("message:").last().startsWith("Search Error!|Error searching files. "));
     QVERIFY(f.log.with("message:").last() != QString("Search Error!|Error searching files. 0"));
-    QCOMPARE(f.caption(7), QString("&Search"));
+    QCOMPARE(f.caption(SitterListWindow::Search), QString("&Search"));
 }
 
 void TestSitterListWindow::tooLargeFileChangesNothing()
@@ -359,8 +365,8 @@ void TestSitterListWindow::tooLargeFileChangesNothing()
     f.open();
     QCOMPARE(f.log.with("message:"), QStringList{"Sitter List|" + SitterList::tooLargeText()});
     f.type(0, "Zed");
-    f.click(8);
-    f.click(0);
+    f.click(SitterListWindow::AddNewSitter);
+    f.click(SitterListWindow::Update);
     QCOMPARE(f.log.with("message:").size(), 3);
     QCOMPARE(f.log.with("message:").last(), "Sitter List|" + SitterList::tooLargeText());
     QCOMPARE(QFileInfo(f.path()).size(), size);
@@ -421,7 +427,7 @@ void TestSitterListWindow::total()
     QVERIFY(SitterFile::add(f.path(), rec).ok());
     f.open();
     QCOMPARE(f.box(4)->text(), wage.trimmed());
-    f.click(4);
+    f.click(SitterListWindow::Total);
     QCOMPARE(f.box(6)->text(), total);
 }
 
@@ -450,13 +456,13 @@ void TestSitterListWindow::addTimerToHours()
     f.state->TimedMinutes = qint16(minutes);
     f.open();
     f.type(5, before);
-    f.click(9);
+    f.click(SitterListWindow::AddTimerToHours);
     QCOMPARE(f.box(5)->text(), after);
     // Nothing is stored until Update.
     SitterRecord rec;
     QVERIFY(SitterFile::read(f.path(), 1, rec).ok());
     QCOMPARE(rec.trimmed(SitterRecord::HoursWorked), QString());
-    f.click(0);
+    f.click(SitterListWindow::Update);
     QVERIFY(SitterFile::read(f.path(), 1, rec).ok());
     QCOMPARE(rec.trimmed(SitterRecord::HoursWorked), after);
 }
@@ -539,12 +545,12 @@ void TestSitterListWindow::textSetFromOutsideIsSaved()
     QFETCH(QString, stored);
     Fixture f;
     f.open();
-    QCOMPARE(f.caption(8), QString("&Save"));
+    QCOMPARE(f.caption(SitterListWindow::AddNewSitter), QString("&Save"));
     QWidget *target = f.window->findChild<QWidget *>(QStringLiteral("Text1(%1)").arg(box));
     QVERIFY(setTextFromOutside(target, text, whole));
     const QAccessibleTextInterface *shown = QAccessible::queryAccessibleInterface(target)->textInterface();
     QCOMPARE(shown->text(0, shown->characterCount()).trimmed(), stored);
-    f.click(8);
+    f.click(SitterListWindow::AddNewSitter);
     SitterRecord rec;
     QVERIFY(SitterFile::read(f.path(), 1, rec).ok());
     QCOMPARE(rec.trimmed(SitterRecord::Field(field)), stored);
@@ -565,10 +571,10 @@ void TestSitterListWindow::sharedAccessKeyMovesTheFocus()
     Fixture f;
     SitterListWindow *w = f.open();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QWidget *save = w->command(8);
-    QWidget *search = w->command(7);
-    QCOMPARE(f.caption(8), QString("&Save"));
-    QCOMPARE(f.caption(7), QString("&Search"));
+    QWidget *save = w->command(SitterListWindow::AddNewSitter);
+    QWidget *search = w->command(SitterListWindow::Search);
+    QCOMPARE(f.caption(SitterListWindow::AddNewSitter), QString("&Save"));
+    QCOMPARE(f.caption(SitterListWindow::Search), QString("&Search"));
     f.type(0, "Dee");
     const QImage unfocused = save->grab().toImage();
 
@@ -581,7 +587,7 @@ void TestSitterListWindow::sharedAccessKeyMovesTheFocus()
     QCOMPARE(visited[1], visited[0] == save ? search : save);
     QCOMPARE(visited[2], visited[0]);
     QCOMPARE(f.storedName(1), QString("<none>"));
-    QCOMPARE(f.caption(8), QString("&Save"));
+    QCOMPARE(f.caption(SitterListWindow::AddNewSitter), QString("&Save"));
     QVERIFY(f.messages().isEmpty());
 
     if (QApplication::focusWidget() != save)
@@ -590,7 +596,7 @@ void TestSitterListWindow::sharedAccessKeyMovesTheFocus()
     QVERIFY2(save->grab().toImage() != unfocused, "the focus does not show");
     QTest::keyClick(save, Qt::Key(key));
     QCOMPARE(f.storedName(1), QString("Dee"));
-    QCOMPARE(f.caption(8), QString("&Add New Sitter"));
+    QCOMPARE(f.caption(SitterListWindow::AddNewSitter), QString("&Add New Sitter"));
 }
 
 void TestSitterListWindow::searchWalksTheMatches()
@@ -599,39 +605,39 @@ void TestSitterListWindow::searchWalksTheMatches()
     f.open();
     auto *search = f.window->findChild<QLineEdit *>("Text2");
     QTest::keyClicks(search, " SMI ");
-    f.click(7);
+    f.click(SitterListWindow::Search);
     QCOMPARE(f.name(), QString("Ann Smith"));
-    QCOMPARE(f.caption(7), QString("&Find Next"));
-    f.click(7);
+    QCOMPARE(f.caption(SitterListWindow::Search), QString("&Find Next"));
+    f.click(SitterListWindow::Search);
     QCOMPARE(f.name(), QString("smithers"));
     // The window stays usable while paused; Find Next goes on after the record on display.
-    f.click(6);
+    f.click(SitterListWindow::Next);
     QCOMPARE(f.name(), QString("Cy Smithson"));
-    f.click(7);
+    f.click(SitterListWindow::Search);
     QCOMPARE(f.name(), QString("Cy Smithson"));
-    QCOMPARE(f.caption(7), QString("&Search")); // nothing after record 4
+    QCOMPARE(f.caption(SitterListWindow::Search), QString("&Search")); // nothing after record 4
     QVERIFY(!f.window->list().Searching);
 
     // Three matches in a row; the one after the last ends the search on the last.
-    f.click(5);
-    f.click(5);
-    f.click(5);
-    f.click(7);
+    f.click(SitterListWindow::Back);
+    f.click(SitterListWindow::Back);
+    f.click(SitterListWindow::Back);
+    f.click(SitterListWindow::Search);
     QCOMPARE(f.label(), QString("1"));
-    f.click(7);
+    f.click(SitterListWindow::Search);
     QCOMPARE(f.label(), QString("3"));
-    f.click(7);
+    f.click(SitterListWindow::Search);
     QCOMPARE(f.label(), QString("4"));
-    f.click(7);
+    f.click(SitterListWindow::Search);
     QCOMPARE(f.label(), QString("4"));
-    QCOMPARE(f.caption(7), QString("&Search"));
+    QCOMPARE(f.caption(SitterListWindow::Search), QString("&Search"));
 
     // A change of the search text ends a paused search; the next click starts from record 1.
-    f.click(7);
+    f.click(SitterListWindow::Search);
     QCOMPARE(f.label(), QString("1"));
     search->setText("smiths");
-    QCOMPARE(f.caption(7), QString("&Search"));
-    f.click(7);
+    QCOMPARE(f.caption(SitterListWindow::Search), QString("&Search"));
+    f.click(SitterListWindow::Search);
     QCOMPARE(f.name(), QString("Cy Smithson"));
     QVERIFY(f.messages().isEmpty());
 }
@@ -640,13 +646,13 @@ void TestSitterListWindow::searchWithoutMatchKeepsTheRecord()
 {
     Fixture f({"Ann", "Bob"});
     f.open();
-    f.click(6);
+    f.click(SitterListWindow::Next);
     f.type(3, "weekends");
     f.window->findChild<QLineEdit *>("Text2")->setText("zed");
-    f.click(7);
+    f.click(SitterListWindow::Search);
     QCOMPARE(f.name(), QString("Bob"));
     QCOMPARE(f.box(3)->text(), QString("weekends"));
-    QCOMPARE(f.caption(7), QString("&Search"));
+    QCOMPARE(f.caption(SitterListWindow::Search), QString("&Search"));
 }
 
 void TestSitterListWindow::closingEndsAPausedSearch()
@@ -654,7 +660,7 @@ void TestSitterListWindow::closingEndsAPausedSearch()
     Fixture f({"Ann", "Annie"});
     f.open();
     f.window->findChild<QLineEdit *>("Text2")->setText("ann");
-    f.click(7);
+    f.click(SitterListWindow::Search);
     QVERIFY(f.window->list().Searching);
     f.window->close();
     QVERIFY(!f.window->list().Searching);
@@ -664,9 +670,9 @@ void TestSitterListWindow::closingEndsAPausedSearch()
     f.open();
     QVERIFY(!f.window->list().Searching);
     QVERIFY(!f.state->FindNextRequested);
-    QCOMPARE(f.caption(7), QString("&Search"));
+    QCOMPARE(f.caption(SitterListWindow::Search), QString("&Search"));
     f.window->findChild<QLineEdit *>("Text2")->setText("ann");
-    f.click(7);
+    f.click(SitterListWindow::Search);
     QCOMPARE(f.label(), QString("1"));
 }
 
