@@ -4,9 +4,9 @@
 #include "app/splash_window.h"
 #include "app/today_info_pages.h"
 #include "controls/look.h"
-#include "controls/xp_cmd.h"
-#include "controls/xp_cmd_but.h"
-#include "controls/xp_cmd_button.h"
+#include "controls/command_button.h"
+#include "controls/close_box.h"
+#include "controls/panel_button.h"
 #include "core/app_logic.h"
 #include "core/app_state.h"
 #include "core/info_line.h"
@@ -74,19 +74,19 @@ MainWindow::MainWindow(AppState &state, AppLogic &logic, WindowOpener &windows, 
         t->setInterval(ms);
         return t;
     };
-    m_timer2 = makeTimer("Timer2", 3000);
-    connect(m_timer2, &QTimer::timeout, this, &MainWindow::Timer2Tick);
-    m_timer2->start();
+    m_splashTimer = makeTimer("Timer2", 3000);
+    connect(m_splashTimer, &QTimer::timeout, this, &MainWindow::splashTimeout);
+    m_splashTimer->start();
     m_bedTimer = makeTimer("BedTimer", 20000);
-    m_topTimer = makeTimer("TopTimer", 30000);
-    m_timer1 = makeTimer("Timer1", 204);
-    m_doTime = makeTimer("DoTime", 60000);
+    m_recentreTimer = makeTimer("TopTimer", 30000);
+    m_noticeTimer = makeTimer("Timer1", 204);
+    m_timingLabelTimer = makeTimer("DoTime", 60000);
 
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] { m_pages->selectOp(m_state.TodayInfo); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { m_pages->showFriendsAllowed(m_state.TodayInfo); });
     wireLogic();
 
     // Creation steps.
-    m_cmdStartTime->setVisible(m_state.SettingsFlags.StartStop);
+    m_startTimeButton->setVisible(m_state.SettingsFlags.StartStop);
     showFamily();
 
     // Moving over the window's own background, the tab set or the first page closes the topic menu.
@@ -104,8 +104,8 @@ MainWindow::MainWindow(AppState &state, AppLogic &logic, WindowOpener &windows, 
 void MainWindow::wireLogic()
 {
     connect(m_pages, &TodayInfoPages::phoneClicked, this, [this](int k) { m_logic.dialing.PhonePictureClick(k); });
-    m_logic.interpreter.check1Checked = [this] { return m_pages->Check1->isChecked(); };
-    m_logic.interpreter.check2Checked = [this] { return m_pages->Check2->isChecked(); };
+    m_logic.interpreter.allow911Checked = [this] { return m_pages->allow911Box->isChecked(); };
+    m_logic.interpreter.allowAlarmChecked = [this] { return m_pages->allowAlarmBox->isChecked(); };
 
     BedTimeReminder &bed = m_logic.bedTime;
     connect(&bed, &BedTimeReminder::timerRunningChanged, this, [this](bool running) {
@@ -115,56 +115,56 @@ void MainWindow::wireLogic()
             m_bedTimer->stop();
     });
     connect(m_bedTimer, &QTimer::timeout, &bed, &BedTimeReminder::tick);
-    for (QRadioButton *option : m_pages->Option1)
+    for (QRadioButton *option : m_pages->bedTimeAlarmChoice)
         connect(option, &QRadioButton::clicked, this,
-                [this] { m_logic.bedTime.optionClicked(m_pages->Option1[1]->isChecked()); });
-    connect(m_pages->Check1, &QCheckBox::clicked, this, [this, &bed](bool on) {
-        if (!bed.Check1Clicked(on))
+                [this] { m_logic.bedTime.optionClicked(m_pages->bedTimeAlarmChoice[1]->isChecked()); });
+    connect(m_pages->allow911Box, &QCheckBox::clicked, this, [this, &bed](bool on) {
+        if (!bed.allow911Clicked(on))
             m_state.tellSaveFailed();
     });
-    connect(m_pages->Check2, &QCheckBox::clicked, this, [this, &bed](bool on) {
-        if (!bed.Check2Clicked(on))
+    connect(m_pages->allowAlarmBox, &QCheckBox::clicked, this, [this, &bed](bool on) {
+        if (!bed.allowAlarmClicked(on))
             m_state.tellSaveFailed();
     });
     connect(&m_state.settings, &Settings::changed, this, &MainWindow::settingChanged);
 
     StartStopTiming &timing = m_logic.timing;
-    connect(m_cmdStartTime, &XpCaptionButton::clicked, this, [this] { m_logic.timing.click(m_windows); });
+    connect(m_startTimeButton, &XpCaptionButton::clicked, this, [this] { m_logic.timing.click(m_windows); });
     connect(&timing, &StartStopTiming::changed, this, [this] {
-        m_cmdStartTime->setCaption(m_logic.timing.caption());
-        m_lblTime->setText(m_logic.timing.label());
+        m_startTimeButton->setCaption(m_logic.timing.caption());
+        m_timingLabel->setText(m_logic.timing.label());
     });
     // The first tick comes one full minute after the start.
     connect(&timing, &StartStopTiming::timerRunningChanged, this, [this](bool running) {
         if (running)
-            m_doTime->start();
+            m_timingLabelTimer->start();
         else
-            m_doTime->stop();
+            m_timingLabelTimer->stop();
     });
-    connect(m_doTime, &QTimer::timeout, &timing, &StartStopTiming::tick);
+    connect(m_timingLabelTimer, &QTimer::timeout, &timing, &StartStopTiming::tick);
     // A timing the last run left going shows at once and goes on counting.
     if (timing.running()) {
-        m_cmdStartTime->setCaption(timing.caption());
-        m_lblTime->setText(timing.label());
-        m_doTime->start();
+        m_startTimeButton->setCaption(timing.caption());
+        m_timingLabel->setText(timing.label());
+        m_timingLabelTimer->start();
     }
 
     TopWindowMode &top = m_logic.topWindow;
     connect(this, &MainWindow::topWindowSwitchRequested, &top, &TopWindowMode::toggle);
     connect(&top, &TopWindowMode::switched, this, &MainWindow::topWindowSwitched);
     connect(&top, &TopWindowMode::recentreRequested, this, [this] { keepOnTop(true); });
-    connect(m_topTimer, &QTimer::timeout, &top, &TopWindowMode::TopTimerTick);
-    connect(m_timer1, &QTimer::timeout, &top, &TopWindowMode::Timer1Tick);
+    connect(m_recentreTimer, &QTimer::timeout, &top, &TopWindowMode::recentreTick);
+    connect(m_noticeTimer, &QTimer::timeout, &top, &TopWindowMode::noticeTick);
 }
 
 void MainWindow::topWindowSwitched(bool on)
 {
     if (on) {
-        m_topTimer->start();
-        m_timer1->start();
+        m_recentreTimer->start();
+        m_noticeTimer->start();
     } else {
-        m_topTimer->stop();
-        m_timer1->stop();
+        m_recentreTimer->stop();
+        m_noticeTimer->stop();
     }
     keepOnTop(on);
 }
@@ -195,9 +195,9 @@ void MainWindow::settingChanged(SettingKey key)
     switch (key) {
     case SettingKey::Name:
     case SettingKey::HomePhone: showFamily(); break;
-    case SettingKey::StartStop: m_cmdStartTime->setVisible(flags.StartStop); break;
-    case SettingKey::Use911: m_pages->Check1->setChecked(flags.Use911); break;
-    case SettingKey::UseAlarm: m_pages->Check2->setChecked(flags.UseAlarm); break;
+    case SettingKey::StartStop: m_startTimeButton->setVisible(flags.StartStop); break;
+    case SettingKey::Use911: m_pages->allow911Box->setChecked(flags.Use911); break;
+    case SettingKey::UseAlarm: m_pages->allowAlarmBox->setChecked(flags.UseAlarm); break;
     default: break;
     }
 }
@@ -234,17 +234,17 @@ void MainWindow::buildTopBar()
     tm->move(title->x() + title->width() + 2, 16);
     version->move(title->x() + title->width() + 2, title->y() + title->height() - 20);
 
-    m_lblName = plainLabel(m_tops, "LblName", QString());
+    m_familyLabel = plainLabel(m_tops, "LblName", QString());
     QFont nf = Look::titleFont(14);
     nf.setItalic(true);
-    m_lblName->setFont(nf);
-    QPalette namePal = m_lblName->palette();
+    m_familyLabel->setFont(nf);
+    QPalette namePal = m_familyLabel->palette();
     namePal.setColor(QPalette::WindowText, Look::highlight());
-    m_lblName->setPalette(namePal);
-    m_lblName->setGeometry(24, 66, 600, 28);
-    m_lblName->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_familyLabel->setPalette(namePal);
+    m_familyLabel->setGeometry(24, 66, 600, 28);
+    m_familyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_closeBox = new XpCmdBut(nullptr, m_tops);
+    m_closeBox = new CloseBox(nullptr, m_tops);
     m_closeBox->setObjectName("xpcmdbut1");
     loadButton(m_closeBox, {{"Caption", QString()}}, font());
     m_closeBox->setToolTip("Close Hushby");
@@ -255,23 +255,23 @@ void MainWindow::buildTopBar()
 void MainWindow::buildLeftPanel()
 {
     m_lefts = Look::region(this, "Lefts", kLefts, Look::panel());
-    m_cmdStartTime = new XpCmd(m_state.infoLine.get(), m_lefts);
-    m_cmdStartTime->setObjectName("cmdStartTime");
+    m_startTimeButton = new CommandButton(m_state.infoLine.get(), m_lefts);
+    m_startTimeButton->setObjectName("cmdStartTime");
     loadButton(
-        m_cmdStartTime,
+        m_startTimeButton,
         {{"Caption", "Start Time"}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},
         font());
-    m_cmdStartTime->setToolTip("Start time for sitter.");
-    m_cmdStartTime->setGeometry(10, 6, 109, 26);
+    m_startTimeButton->setToolTip("Start time for sitter.");
+    m_startTimeButton->setGeometry(10, 6, 109, 26);
 
     for (int i = 0; i < 4; ++i) {
-        auto *b = new XpCmdButton(m_state.infoLine.get(), m_lefts);
+        auto *b = new PanelButton(m_state.infoLine.get(), m_lefts);
         b->setObjectName(QStringLiteral("xpcmdbutton1(%1)").arg(i));
         loadButton(b, {{"Caption", QString::fromLatin1(kPanelCaptions[i])}, {"Font", Look::titleFont(12)}}, font());
         if (kPanelTips[i])
             b->setToolTip(QString::fromLatin1(kPanelTips[i]));
         b->setGeometry(10, 38 + i * 66, 109, 60);
-        connect(b, &XpCaptionButton::mouseDown, this, [this, i] { panelPress(i); });
+        connect(b, &XpCaptionButton::mouseDown, this, [this, i] { panelPress(PanelCommand(i)); });
         m_panel[i] = b;
     }
     auto *picture = new QLabel(m_lefts);
@@ -285,19 +285,19 @@ void MainWindow::buildBottomBar()
     auto *bottom = Look::region(this, "Bottom(1)", kBottom, Look::frame());
     QPalette pal = bottom->palette();
     pal.setColor(QPalette::WindowText, Look::lightText());
-    m_lblTime = plainLabel(bottom, "LblTime", QString());
-    m_lblTime->setPalette(pal);
-    m_lblTime->setGeometry(8, 6, 120, 18);
-    m_lblInfo = new QLabel(bottom);
-    m_lblInfo->setObjectName("LblInfo");
+    m_timingLabel = plainLabel(bottom, "LblTime", QString());
+    m_timingLabel->setPalette(pal);
+    m_timingLabel->setGeometry(8, 6, 120, 18);
+    m_infoLabel = new QLabel(bottom);
+    m_infoLabel->setObjectName("LblInfo");
     // Hints are written with the caption convention ("&&" shows one "&").
-    m_lblInfo->setTextFormat(Qt::PlainText);
-    m_lblInfo->setPalette(pal);
-    m_lblInfo->setGeometry(136, 6, kBottom.width() - 144, 18);
+    m_infoLabel->setTextFormat(Qt::PlainText);
+    m_infoLabel->setPalette(pal);
+    m_infoLabel->setGeometry(136, 6, kBottom.width() - 144, 18);
     connect(m_state.infoLine.get(), &InfoLine::textChanged, this, [this](const QString &text) {
         QString shown = text;
         shown.replace(QLatin1String("&&"), QLatin1String("&"));
-        m_lblInfo->setText(shown);
+        m_infoLabel->setText(shown);
     });
 }
 
@@ -310,9 +310,8 @@ void MainWindow::load()
     m_state.WizardOpen = false;
     LoadTodayInfo();
     m_panel[0]->setState(1);
-    m_logic.LoadVoiceGrammar();
-    m_pages->Check1->setChecked(m_state.SettingsFlags.Use911);
-    m_pages->Check2->setChecked(m_state.SettingsFlags.UseAlarm);
+    m_pages->allow911Box->setChecked(m_state.SettingsFlags.Use911);
+    m_pages->allowAlarmBox->setChecked(m_state.SettingsFlags.UseAlarm);
     m_state.ListClosing = false;
 }
 
@@ -335,9 +334,9 @@ void MainWindow::ShowTodayInfo()
 
 void MainWindow::showFamily()
 {
-    m_lblName->setText(m_state.SettingsFlags.FamilyName + " Family");
-    m_lblName->setAccessibleName(m_lblName->text());
-    m_pages->Lblphone->setText(m_state.SettingsFlags.HomePhone);
+    m_familyLabel->setText(m_state.SettingsFlags.FamilyName + " Family");
+    m_familyLabel->setAccessibleName(m_familyLabel->text());
+    m_pages->homePhoneLabel->setText(m_state.SettingsFlags.HomePhone);
 }
 
 bool MainWindow::passwordAccepted(bool movePointer)
@@ -350,14 +349,14 @@ bool MainWindow::passwordAccepted(bool movePointer)
     return ok;
 }
 
-void MainWindow::panelPress(int index)
+void MainWindow::panelPress(PanelCommand command)
 {
     m_state.PlayWave("bink.wav");
     if (!passwordAccepted(true))
         return;
     PointerMover *pointer = m_state.services.pointer;
-    switch (index) {
-    case 0:
+    switch (command) {
+    case PanelCommand::SetupWizard:
         if (m_state.TopWindowOn)
             return;
         m_state.WizardOpen = true;
@@ -367,7 +366,7 @@ void MainWindow::panelPress(int index)
         if (pointer)
             pointer->moveTo(Look::PointerAfterWizard);
         break;
-    case 1:
+    case PanelCommand::SitterList:
         if (m_state.TopWindowOn)
             return;
         m_state.ListClosing = false;
@@ -375,13 +374,13 @@ void MainWindow::panelPress(int index)
         if (pointer)
             pointer->moveTo(Look::PointerAfterSitterList);
         break;
-    case 2:
+    case PanelCommand::HelpAndOptions:
         if (m_state.TopWindowOn)
             return;
         m_windows.openTopicMenu();
         m_state.LoadSettings();
         break;
-    case 3: emit topWindowSwitchRequested(); break;
+    case PanelCommand::MakeTopWindow: emit topWindowSwitchRequested(); break;
     }
 }
 
@@ -395,12 +394,12 @@ void MainWindow::closeBoxPress()
     close();
 }
 
-void MainWindow::Timer2Tick()
+void MainWindow::splashTimeout()
 {
     if (!m_state.SplashPending)
         return;
     m_state.SplashPending = false;
-    m_timer2->stop();
+    m_splashTimer->stop();
     if (m_splash)
         m_splash->close();
     if (!isVisible())
@@ -415,12 +414,12 @@ void MainWindow::Timer2Tick()
 
 void MainWindow::stopStartupTimer()
 {
-    m_timer2->stop();
+    m_splashTimer->stop();
 }
 
 void MainWindow::startStartupTimer()
 {
-    m_timer2->start(3000);
+    m_splashTimer->start(3000);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

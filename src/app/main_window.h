@@ -10,9 +10,9 @@ class QLabel;
 class QTimer;
 class TodayInfoPages;
 class WindowOpener;
-class XpCmd;
-class XpCmdBut;
-class XpCmdButton;
+class CommandButton;
+class CloseBox;
+class PanelButton;
 
 // The main window: the frame, the button panel, the seven pages of today's information and the
 // timers. Lives for the whole run. It hands clicks to the logic and opens other windows through
@@ -24,18 +24,22 @@ public:
     MainWindow(AppState &state, AppLogic &logic, WindowOpener &windows, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The load steps: paths, today's information, default-button look, voice grammar, check boxes.
+    // The load steps: paths, today's information, default-button look, check boxes. The voice
+    // grammar is loaded by start-up once the window is up.
     void load();
 
     void LoadTodayInfo();
     void ShowTodayInfo();
-    // LblName and Lblphone from the settings.
+    // The family name and home phone from the settings.
     void showFamily();
 
+    // The left panel's buttons, top to bottom.
+    enum class PanelCommand { SetupWizard, SitterList, HelpAndOptions, MakeTopWindow };
     // Presses as the mouse delivers them (a mouse button going down).
-    void panelPress(int index);
+    void panelPress(PanelCommand command);
     void closeBoxPress();
-    void Timer2Tick();
+    // The splash has had its time: the main window takes over.
+    void splashTimeout();
 
     // The start-up timer is held while the main window is first shown, then given its full time.
     void stopStartupTimer();
@@ -44,11 +48,11 @@ public:
     void setSplash(QWidget *splash) { m_splash = splash; }
 
     TodayInfoPages *pages() const { return m_pages; }
-    QLabel *LblInfo() const { return m_lblInfo; }
-    QLabel *LblName() const { return m_lblName; }
-    XpCmdButton *panelButton(int index) const { return m_panel[index]; }
-    QTimer *TopTimer() const { return m_topTimer; }
-    QTimer *Timer1() const { return m_timer1; }
+    QLabel *infoLabel() const { return m_infoLabel; }
+    QLabel *familyLabel() const { return m_familyLabel; }
+    PanelButton *panelButton(int index) const { return m_panel[index]; }
+    QTimer *recentreTimer() const { return m_recentreTimer; }
+    QTimer *noticeTimer() const { return m_noticeTimer; }
 
     // Top window mode: centred and kept above other windows, or that placement ended in place.
     void keepOnTop(bool on);
@@ -77,17 +81,17 @@ private:
     TodayInfoPages *m_pages = nullptr;
     QWidget *m_tops = nullptr;
     QWidget *m_lefts = nullptr;
-    QLabel *m_lblName = nullptr;
-    QLabel *m_lblInfo = nullptr;
-    QLabel *m_lblTime = nullptr;
-    XpCmd *m_cmdStartTime = nullptr;
-    XpCmdButton *m_panel[4] = {};
-    XpCmdBut *m_closeBox = nullptr;
-    QTimer *m_timer2 = nullptr;
+    QLabel *m_familyLabel = nullptr;
+    QLabel *m_infoLabel = nullptr;
+    QLabel *m_timingLabel = nullptr;
+    CommandButton *m_startTimeButton = nullptr;
+    PanelButton *m_panel[4] = {};
+    CloseBox *m_closeBox = nullptr;
+    QTimer *m_splashTimer = nullptr;
     QTimer *m_bedTimer = nullptr;
-    QTimer *m_topTimer = nullptr;
-    QTimer *m_timer1 = nullptr;
-    QTimer *m_doTime = nullptr;
+    QTimer *m_recentreTimer = nullptr;
+    QTimer *m_noticeTimer = nullptr;
+    QTimer *m_timingLabelTimer = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

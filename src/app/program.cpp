@@ -2,19 +2,41 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "controls/xp_cmd.h"
+#include "controls/command_button.h"
 #include "core/app_logic.h"
 #include "core/app_state.h"
 #include "core/speaker_warp_setting.h"
 #include "records/settings_store.h"
 #include "voice/dialer_factory.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QShortcut>
 #include <QTimer>
 
 namespace {
 constexpr int PreloadDelayMs = 500;
-}
+
+// Pointer moves and keys in any of the program's windows come before the press that sounds.
+class PresenceWatcher : public QObject
+{
+public:
+    explicit PresenceWatcher(QtSoundPlayer &sound) : m_sound(sound) { }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress: m_sound.wake(); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QtSoundPlayer &m_sound;
+};
+} // namespace
 
 Program::Program(const QString &dataDir, const QString &passwordDir)
 {
@@ -54,6 +76,10 @@ Program::Program(const QString &dataDir, const QString &passwordDir)
         m_windows->setTopmostHook([main](bool on) { main->keepOnTop(on); });
     });
     m_windows->setGrammarLoader([this] { m_logic->LoadVoiceGrammar(); });
+    m_presence = std::make_unique<PresenceWatcher>(m_sound);
+    QCoreApplication::instance()->installEventFilter(m_presence.get());
+    // Someone speaking may be giving a command whose answer is a sound: wake the output for it.
+    QObject::connect(&m_recognizer, &Recognizer::utteranceStarted, &m_sound, [this] { m_sound.wake(); });
 }
 
 Program::~Program() = default;

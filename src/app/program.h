@@ -39,4 +39,5 @@ private:
     std::unique_ptr<AppLogic> m_logic;
     std::unique_ptr<ProgramWindows> m_windows;
     std::unique_ptr<Startup> m_startup;
+    std::unique_ptr<QObject> m_presence; // wakes the sound output when someone is at a window
 };

@@ -2,7 +2,8 @@
 
 #include "app/main_window.h"
 #include "app/splash_window.h"
-#include "controls/xp_cmd.h"
+#include "controls/command_button.h"
+#include "core/app_logic.h"
 #include "core/app_state.h"
 #include "services/event_pump.h"
 #include "windows/personal_info_window.h"
@@ -64,7 +65,8 @@ void Startup::splashLoad()
     }
     if (events)
         events->handlePendingEvents();
-    if (!m_main) {
+    const bool firstShow = !m_main;
+    if (firstShow) {
         m_main = new MainWindow(m_state, m_logic, m_windows);
         m_main->setSplash(m_splash);
         emit mainWindowCreated(m_main);
@@ -79,4 +81,8 @@ void Startup::splashLoad()
         events->handlePendingEvents();
     m_main->startStartupTimer();
     m_splash->raise();
+    // The recogniser's model takes a good while to load; the windows are up before it starts,
+    // under the splash that stays for its seconds anyway.
+    if (firstShow)
+        QTimer::singleShot(0, this, [this] { m_logic.LoadVoiceGrammar(); });
 }

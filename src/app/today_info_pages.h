@@ -38,13 +38,6 @@ public:
     // Friends allowed over: [0] "Yes", [1] "No".
     QRadioButton *friendsAllowedChoice[2] = {nullptr, nullptr};
 
-    // Old names, going: main_window.cpp still uses them.
-    QLabel *&Lblphone = homePhoneLabel;
-    QCheckBox *&Check1 = allow911Box;
-    QCheckBox *&Check2 = allowAlarmBox;
-    QRadioButton *(&Option1)[2] = bedTimeAlarmChoice;
-    void selectOp(const InfoRecord &record) { showFriendsAllowed(record); }
-
     // Text as a label shows a stored field: line breaks of the file become line breaks, and a
     // word longer than LongWord characters may break between any two of its characters.
     static QString displayText(const QString &stored);

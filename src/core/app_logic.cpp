@@ -24,7 +24,7 @@ VoiceCommandInterpreter::Services voiceServices(AppState &state, PhoneDialing &d
 AppLogic::AppLogic(AppState &state, QObject *parent)
     : QObject(parent), dialing(*state.sound, state.services.dialer, state.services.prompter, state.TodayInfo,
                                state.SettingsFlags, state.services.clock),
-      interpreter(List1, state.SettingsFlags, state.TodayInfo, voiceServices(state, dialing),
+      interpreter(phrases, state.SettingsFlags, state.TodayInfo, voiceServices(state, dialing),
                   state.resourcePath("alarm.wav")),
       bedTime(state.settings, state.TodayInfo, *state.sound, state.services.clock, state.resourcePath("alarm.wav")),
       timing(state), topWindow(state), m_state(state)
@@ -48,7 +48,7 @@ void AppLogic::LoadVoiceGrammar()
         return;
     m_state.ensureWordsFile();
     QString problem;
-    if (VoiceGrammar().LoadVoiceGrammar(m_state.services.recognizer, m_state.WordsFilePath, List1, &problem)
+    if (VoiceGrammar().LoadVoiceGrammar(m_state.services.recognizer, m_state.WordsFilePath, phrases, &problem)
         || problem.isEmpty() || m_wordListReported)
         return;
     m_wordListReported = true; // switching voice on again does not repeat it

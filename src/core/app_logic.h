@@ -26,8 +26,6 @@ public:
     // The phrase list of the voice grammar. Declared before the interpreter, which keeps a
     // reference to it.
     QStringList phrases;
-    // Old name, going: app_logic.cpp and tst_phrase_trial.cpp still use it.
-    QStringList &List1 = phrases;
 
     PhoneDialing dialing;
     VoiceCommandInterpreter interpreter;

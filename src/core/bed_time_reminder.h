@@ -36,9 +36,6 @@ public:
     // False when the choice could not be saved (it holds for this run all the same).
     bool allow911Clicked(bool checked);
     bool allowAlarmClicked(bool checked);
-    // Old names, going: main_window.cpp still calls them.
-    bool Check1Clicked(bool checked) { return allow911Clicked(checked); }
-    bool Check2Clicked(bool checked) { return allowAlarmClicked(checked); }
 
     static QString reminderText();
 

@@ -26,9 +26,6 @@ public:
     void recentreTick();
     // The notice timer's tick: the notice whenever the line holds nothing but blanks.
     void noticeTick();
-    // Old names, going: main_window.cpp still connects them.
-    void TopTimerTick() { recentreTick(); }
-    void Timer1Tick() { noticeTick(); }
 
 signals:
     // The mode was switched: start or stop the timers, take or end the topmost placement.

@@ -39,12 +39,6 @@ public:
     // the other the two alarm commands. Unset means unchecked.
     std::function<bool()> allow911Checked;
     std::function<bool()> allowAlarmChecked;
-    // Old names, going: main_window.cpp still sets them.
-    std::function<bool()> &check1Checked = allow911Checked;
-    std::function<bool()> &check2Checked = allowAlarmChecked;
-    // Not copied: a copy's old-name references would still point into the original.
-    VoiceCommandInterpreter(const VoiceCommandInterpreter &) = delete;
-    VoiceCommandInterpreter &operator=(const VoiceCommandInterpreter &) = delete;
 
     bool Listening = false;
 

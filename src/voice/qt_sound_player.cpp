@@ -108,8 +108,26 @@ void QtSoundPlayer::addVoice(const QString &path, bool loop)
 {
     if (!samplesFor(path) || !ensureOutput())
         return;
-    QMutexLocker lock(&m_lock);
-    m_voices.append({path, 0, loop});
+    {
+        QMutexLocker lock(&m_lock);
+        m_voices.append({path, 0, loop});
+        m_idleSamples = 0;
+    }
+    // Resumed after the voice is in: the first pull after the pause starts with its first sample.
+    if (m_sink->state() == QAudio::SuspendedState)
+        m_sink->resume();
+}
+
+void QtSoundPlayer::pauseIfStillIdle()
+{
+    {
+        QMutexLocker lock(&m_lock);
+        m_pauseQueued = false;
+        if (!m_voices.isEmpty() || m_idleSamples < m_pauseAfterSamples)
+            return;
+    }
+    if (m_sink && m_sink->state() == QAudio::ActiveState)
+        m_sink->suspend();
 }
 
 void QtSoundPlayer::play(const QString &path)
@@ -143,6 +161,23 @@ bool QtSoundPlayer::isPlaying(const QString &path) const
     return std::any_of(m_voices.begin(), m_voices.end(), [&](const Voice &v) { return v.path == path; });
 }
 
+void QtSoundPlayer::wake()
+{
+    if (!m_sink)
+        return;
+    {
+        QMutexLocker lock(&m_lock);
+        m_idleSamples = 0;
+    }
+    if (m_sink->state() == QAudio::SuspendedState)
+        m_sink->resume();
+}
+
+bool QtSoundPlayer::isOutputPaused() const
+{
+    return m_sink && m_sink->state() == QAudio::SuspendedState;
+}
+
 bool QtSoundPlayer::isPlayingOnce() const
 {
     QMutexLocker lock(&m_lock);
@@ -168,6 +203,16 @@ qint64 QtSoundPlayer::readData(char *data, qint64 maxSize)
                    m_voices.end());
     for (int i = 0; i < count; ++i)
         qToLittleEndian(qint16(std::clamp(mix[i], -32768, 32767)), out + i);
-    // Silence while idle keeps the stream running, so the next sound starts at once.
+    // Silence keeps the stream running between sounds that follow each other; once none has
+    // come for a while the stream is paused, from the player's own thread.
+    if (!m_voices.isEmpty()) {
+        m_idleSamples = 0;
+    } else {
+        m_idleSamples = std::min(m_idleSamples + count, m_pauseAfterSamples);
+        if (m_idleSamples >= m_pauseAfterSamples && !m_pauseQueued) {
+            m_pauseQueued = true;
+            QMetaObject::invokeMethod(this, &QtSoundPlayer::pauseIfStillIdle, Qt::QueuedConnection);
+        }
+    }
     return qint64(count) * 2;
 }

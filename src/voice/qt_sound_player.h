@@ -12,10 +12,12 @@
 
 class QAudioSink;
 
-// Wave files mixed into one output stream that is opened once and kept running. A stream opened
-// for each sound loses the sound's start while the audio server sets it up (short clicks vanish
-// whole), and the toolkit's ready-made sound effect drops plays now and then; a running mixer
-// plays every sound from its first sample and lets sounds overlap.
+// Wave files mixed into one output stream that is opened once and kept open. A stream opened for
+// each sound loses the sound's start while the audio server sets it up (short clicks vanish
+// whole), and the toolkit's ready-made sound effect drops plays now and then; an open mixer plays
+// every sound from its first sample and lets sounds overlap. A while after the last sound has
+// ended the stream is paused, so that an evening of waiting does not wake the machine dozens of
+// times a second to write silence; a sound resumes it, and is pulled from its first sample.
 class QtSoundPlayer : public QIODevice, public SoundPlayer
 {
     Q_OBJECT
@@ -33,6 +35,14 @@ public:
 
     // Whether the file's sound is playing now (for tests and diagnostics).
     bool isPlaying(const QString &path) const;
+    // Whether the output is open but paused for want of sounds (for tests and diagnostics).
+    bool isOutputPaused() const;
+    // A paused output takes a good part of a second to sound again: someone at the window (the
+    // pointer moving, a key) resumes it ahead of the press that plays a sound.
+    void wake();
+    // How long the output goes on after the last sound or wake before it is paused.
+    void setPauseAfter(int ms) { m_pauseAfterSamples = qint64(ms) * Rate / 1000; }
+    static constexpr int PauseAfterMs = 10000;
 
     // 16-bit samples of a PCM wave at the mixer's rate, mono; empty when the file is no such wave.
     static QVector<qint16> readWave(const QString &path);
@@ -54,10 +64,14 @@ private:
     const QVector<qint16> *samplesFor(const QString &path);
     bool ensureOutput();
     void addVoice(const QString &path, bool loop);
+    void pauseIfStillIdle();
 
     QHash<QString, QVector<qint16>> m_samples;
     QVector<Voice> m_voices;
     mutable QMutex m_lock; // the sink may pull from another thread
     QAudioSink *m_sink = nullptr;
     bool m_noDevice = false;
+    qint64 m_pauseAfterSamples = qint64(PauseAfterMs) * Rate / 1000;
+    qint64 m_idleSamples = 0; // silence written since the last sound ended or the last wake
+    bool m_pauseQueued = false;
 };

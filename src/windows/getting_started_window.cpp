@@ -50,7 +50,7 @@ GettingStartedWindow::GettingStartedWindow(AppState &state, QWidget *owner)
     m_timer = new QTimer(this);
     m_timer->setObjectName("Timer1");
     m_timer->setInterval(6000);
-    connect(m_timer, &QTimer::timeout, this, &GettingStartedWindow::Timer1Tick);
+    connect(m_timer, &QTimer::timeout, this, &GettingStartedWindow::nextStepTick);
     m_timer->start();
 
     move(285, 286);
@@ -65,7 +65,7 @@ void GettingStartedWindow::light(int index)
     }
 }
 
-void GettingStartedWindow::Timer1Tick()
+void GettingStartedWindow::nextStepTick()
 {
     ++m_step;
     light(m_step);

@@ -19,7 +19,7 @@ public:
     QLabel *hint(int index) const { return m_hints[index]; }
     QTimer *timer() const { return m_timer; }
     // One tick of Timer1; public so tests step through the hints without waiting.
-    void Timer1Tick();
+    void nextStepTick();
     int step() const { return m_step; }
 
     void done(int result) override;

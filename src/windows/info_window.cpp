@@ -67,7 +67,7 @@ InfoWindow::InfoWindow(const QString &message, QWidget *owner) : QDialog(owner, 
     m_timer = new QTimer(this);
     m_timer->setObjectName("Timer1");
     m_timer->setInterval(8000);
-    connect(m_timer, &QTimer::timeout, this, &InfoWindow::Timer1Tick);
+    connect(m_timer, &QTimer::timeout, this, &InfoWindow::closeTimeout);
     m_timer->start();
 }
 
@@ -100,7 +100,7 @@ void InfoWindow::showNextTo(QWidget *anchor, const QString &message)
     box.exec();
 }
 
-void InfoWindow::Timer1Tick()
+void InfoWindow::closeTimeout()
 {
     m_timer->stop();
     accept();

@@ -25,7 +25,7 @@ public:
     QLabel *infoLabel() const { return m_info; }
     QTimer *timer() const { return m_timer; }
     // The first tick closes the window; public so tests need not wait.
-    void Timer1Tick();
+    void closeTimeout();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,8 +5,9 @@
 #include "app/program_windows.h"
 #include "app/splash_window.h"
 #include "app/today_info_pages.h"
-#include "controls/xp_cmd.h"
-#include "controls/xp_cmd_button.h"
+#include "controls/command_button.h"
+#include "controls/panel_button.h"
+#include "controls/panel_button.h"
 #include "core/start_stop_timing.h"
 #include "records/info_file.h"
 
@@ -153,7 +154,7 @@ void TestMainWindow::keyboardNeverPresses()
     startup->run();
     MainWindow *main = startup->mainWindow();
     main->activateWindow();
-    XpCmdButton *button = main->panelButton(1);
+    PanelButton *button = main->panelButton(1);
     button->setFocus();
     f.log.entries.clear();
     QTest::keyClick(button, Qt::Key_Space);
@@ -214,12 +215,12 @@ void TestMainWindow::showsTodayInfo()
     QCOMPARE(pages->findChild<QLabel *>("Lbl5Answer(4)")->text(), QString("555-0199"));
     for (int k = 0; k < 10; ++k)
         QVERIFY2(pages->findChild<QWidget *>(QString("Image2(%1)").arg(k)), qPrintable(QString::number(k)));
-    QVERIFY(pages->Op[0]->isChecked());
+    QVERIFY(pages->friendsAllowedChoice[0]->isChecked());
     // A choice clicked by the sitter is undone by the next tab change.
-    pages->Op[1]->click();
-    QVERIFY(pages->Op[1]->isChecked());
+    pages->friendsAllowedChoice[1]->click();
+    QVERIFY(pages->friendsAllowedChoice[1]->isChecked());
     pages->setCurrentIndex(6);
-    QVERIFY(pages->Op[0]->isChecked());
+    QVERIFY(pages->friendsAllowedChoice[0]->isChecked());
 }
 
 void TestMainWindow::geometry()
@@ -247,7 +248,7 @@ void TestMainWindow::geometry()
         QVERIFY2(w, qPrintable(r.first));
         QCOMPARE(w->geometry(), r.second);
     }
-    QVERIFY(!main->findChild<XpCmd *>("cmdStartTime")->isVisible());
+    QVERIFY(!main->findChild<CommandButton *>("cmdStartTime")->isVisible());
     const QStringList captions = {" Setup Wizard", " Sitter List", " Help && Options", "Make Top Window"};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(main->panelButton(i)->caption(), captions[i]);
@@ -275,9 +276,10 @@ void TestMainWindow::callingAndRemindersWired()
     startup->run();
     MainWindow *main = startup->mainWindow();
     TodayInfoPages *pages = main->pages();
-    QCOMPARE(f.logic->List1, QStringList({"hushby", "call police", "911"}));
-    QVERIFY(pages->Check1->isChecked());
-    QVERIFY(!pages->Check2->isChecked());
+    // The grammar loads once the windows are up.
+    QTRY_COMPARE(f.logic->phrases, QStringList({"hushby", "call police", "911"}));
+    QVERIFY(pages->allow911Box->isChecked());
+    QVERIFY(!pages->allowAlarmBox->isChecked());
 
     f.log.entries.clear();
     QTest::mouseClick(pages->phonePicture(2), Qt::LeftButton);
@@ -307,20 +309,20 @@ void TestMainWindow::callingAndRemindersWired()
     QCOMPARE(f.log.with("speak:"), QStringList({"555-0111", "Ready"}));
 
     // Clicking a check box stores its setting at once.
-    pages->Check2->click();
+    pages->allowAlarmBox->click();
     QCOMPARE(f.storedSetting("UseAlarm"), QString("True"));
-    pages->Check1->click();
+    pages->allow911Box->click();
     QCOMPARE(f.storedSetting("Use911"), QString("False"));
 
     QVERIFY(!timer(main, "BedTimer")->isActive());
-    pages->Option1[0]->click();
+    pages->bedTimeAlarmChoice[0]->click();
     QVERIFY(timer(main, "BedTimer")->isActive());
     QCOMPARE(timer(main, "BedTimer")->interval(), 20000);
     f.log.entries.clear();
     f.clock.current = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 30));
     QMetaObject::invokeMethod(timer(main, "BedTimer"), "timeout", Qt::DirectConnection);
     QCOMPARE(f.log.with("speak:").size(), 1);
-    pages->Option1[1]->click();
+    pages->bedTimeAlarmChoice[1]->click();
     QVERIFY(!timer(main, "BedTimer")->isActive());
 }
 
@@ -332,19 +334,21 @@ void TestMainWindow::savedSettingsShowAtOnce()
     auto startup = f.startup();
     startup->run();
     MainWindow *main = startup->mainWindow();
-    auto *startTime = main->findChild<XpCmd *>("cmdStartTime");
+    auto *startTime = main->findChild<CommandButton *>("cmdStartTime");
     QVERIFY(!startTime->isVisible());
 
     f.state->settings.setFlag(SettingKey::StartStop, true);
     QVERIFY(startTime->isVisible());
     f.state->settings.setFlag(SettingKey::UseAlarm, true);
-    QVERIFY(main->pages()->Check2->isChecked());
+    QVERIFY(main->pages()->allowAlarmBox->isChecked());
     f.state->settings.setText(SettingKey::Name, "Okafor");
     f.state->settings.setText(SettingKey::HomePhone, "555-0123");
-    QCOMPARE(main->LblName()->text(), QString("Okafor Family"));
-    QCOMPARE(main->pages()->Lblphone->text(), QString("555-0123"));
+    QCOMPARE(main->familyLabel()->text(), QString("Okafor Family"));
+    QCOMPARE(main->pages()->homePhoneLabel->text(), QString("555-0123"));
 
-    // Voice switched on while running loads the grammar at once.
+    // Voice switched on while running loads the grammar at once, once start-up has passed the
+    // grammar's first load.
+    QCoreApplication::processEvents();
     f.log.entries.clear();
     f.state->settings.setFlag(SettingKey::VoiceOn, true);
     QCOMPARE(f.log.with("rec:").mid(0, 1), QStringList({"stop"}));
@@ -411,7 +415,7 @@ void TestMainWindow::startTimeButtonRunsTheMinuteTimer()
     auto startup = f.startup();
     startup->run();
     MainWindow *main = startup->mainWindow();
-    auto *button = main->findChild<XpCmd *>("cmdStartTime");
+    auto *button = main->findChild<CommandButton *>("cmdStartTime");
     auto *label = main->findChild<QLabel *>("LblTime");
     QTimer *doTime = timer(main, "DoTime");
     QVERIFY(button->isVisible());
@@ -445,7 +449,7 @@ void TestMainWindow::timingLeftGoingResumesAtStart()
     auto startup = f.startup();
     startup->run();
     MainWindow *main = startup->mainWindow();
-    auto *button = main->findChild<XpCmd *>("cmdStartTime");
+    auto *button = main->findChild<CommandButton *>("cmdStartTime");
     QCOMPARE(button->caption(), QString("End &Time"));
     QCOMPARE(main->findChild<QLabel *>("LblTime")->text(), QString("2 hrs, 7 mins"));
     QVERIFY(timer(main, "DoTime")->isActive());

@@ -101,7 +101,7 @@ void TestOptionsAndPassword::linksExplain()
         QString shown;
         ModalHandler<InfoWindow> info([&](InfoWindow *box) {
             shown = box->infoLabel()->text();
-            box->Timer1Tick();
+            box->closeTimeout();
         });
         if (i % 2) {
             QTest::mouseClick(w.optionLabel(OptionsWindow::Option(i)), Qt::LeftButton);
@@ -385,34 +385,34 @@ void TestOptionsAndPassword::topWindowMode()
     Program p;
     MainWindow &main = p.main;
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.panelPress(3);
+    main.panelPress(MainWindow::PanelCommand::MakeTopWindow);
     QVERIFY(p.f.state->TopWindowOn);
     QVERIFY(main.windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(main.TopTimer()->isActive());
-    QCOMPARE(main.TopTimer()->interval(), 30000);
-    QVERIFY(main.Timer1()->isActive());
+    QVERIFY(main.recentreTimer()->isActive());
+    QCOMPARE(main.recentreTimer()->interval(), 30000);
+    QVERIFY(main.noticeTimer()->isActive());
     const QPoint centre = TopWindowMode::centre(main.screen()->geometry().size(), main.size());
     QCOMPARE(main.pos(), centre);
 
     // Dragged away, it comes back at the next tick.
     main.move(5, 5);
-    QMetaObject::invokeMethod(main.TopTimer(), "timeout");
+    QMetaObject::invokeMethod(main.recentreTimer(), "timeout");
     QCOMPARE(main.pos(), centre);
     p.f.state->infoLine->setText(QString());
-    QMetaObject::invokeMethod(main.Timer1(), "timeout");
-    QCOMPARE(main.LblInfo()->text().trimmed(), QString("Top Window is enabled."));
+    QMetaObject::invokeMethod(main.noticeTimer(), "timeout");
+    QCOMPARE(main.infoLabel()->text().trimmed(), QString("Top Window is enabled."));
 
     // Locked: the other panel buttons open nothing.
     p.f.log.entries.clear();
-    main.panelPress(1);
+    main.panelPress(MainWindow::PanelCommand::SitterList);
     QCOMPARE(p.f.entries(), QStringList{"play:bink.wav"});
 
     main.move(60, 70);
-    main.panelPress(3);
+    main.panelPress(MainWindow::PanelCommand::MakeTopWindow);
     QVERIFY(!p.f.state->TopWindowOn);
     QVERIFY(!(main.windowFlags() & Qt::WindowStaysOnTopHint));
-    QVERIFY(!main.TopTimer()->isActive());
-    QVERIFY(!main.Timer1()->isActive());
+    QVERIFY(!main.recentreTimer()->isActive());
+    QVERIFY(!main.noticeTimer()->isActive());
     QVERIFY(main.isVisible());
     QCOMPARE(main.pos(), QPoint(60, 70));
 }
@@ -427,7 +427,7 @@ void TestOptionsAndPassword::promptAboveTheTopWindow()
         w->passwordBox()->setText("Sesame");
         w->okPressed();
     });
-    p.main.panelPress(3);
+    p.main.panelPress(MainWindow::PanelCommand::MakeTopWindow);
     QVERIFY(p.f.state->TopWindowOn);
     QVERIFY(p.main.windowFlags() & Qt::WindowStaysOnTopHint);
 
@@ -440,7 +440,7 @@ void TestOptionsAndPassword::promptAboveTheTopWindow()
     });
     p.main.move(3, 3);
     // Wrong (cancelled) here: the mode stays on, and the window is back on top and centred.
-    p.main.panelPress(3);
+    p.main.panelPress(MainWindow::PanelCommand::MakeTopWindow);
     QVERIFY(second.handled());
     QVERIFY(!mainOnTop);
     QVERIFY(promptOnTop);

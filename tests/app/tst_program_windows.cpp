@@ -75,7 +75,7 @@ void TestProgramWindows::menuEntryOpensItsWindow()
     QFETCH(bool, bink);
     Program p;
     QVERIFY(QTest::qWaitForWindowExposed(&p.main));
-    p.main.panelPress(2);
+    p.main.panelPress(MainWindow::PanelCommand::HelpAndOptions);
     TopicMenu *menu = p.menu();
     QVERIFY(menu && menu->isVisible());
     // Docked in the corner: right of the left panel, its bottom on the bottom bar.
@@ -137,14 +137,14 @@ void TestProgramWindows::pointerOverTheMainWindowClosesTheMenu()
         target = part == "Main" ? &p.main : p.main.findChild<QWidget *>(part);
     }
     QVERIFY(target);
-    p.main.panelPress(2);
+    p.main.panelPress(MainWindow::PanelCommand::HelpAndOptions);
     QVERIFY(p.menu());
     QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(target, &move);
     QTRY_VERIFY(!p.windows.topicMenu());
     // A new press opens a new menu.
-    p.main.panelPress(2);
+    p.main.panelPress(MainWindow::PanelCommand::HelpAndOptions);
     QVERIFY(p.menu() && p.menu()->isVisible());
 }
 
@@ -183,13 +183,13 @@ void TestProgramWindows::firstRunShowsGettingStartedOnce()
         ++shown;
         QCOMPARE(w->hint(0)->palette().color(QPalette::WindowText), GettingStartedWindow::highlightColour());
         for (int i = 0; i < 4; ++i)
-            w->Timer1Tick();
+            w->nextStepTick();
     });
-    p.main.Timer2Tick();
+    p.main.splashTimeout();
     QVERIFY(answer.handled());
     QCOMPARE(shown, 1);
     QVERIFY(!p.f.state->FirstRun);
-    p.main.Timer2Tick();
+    p.main.splashTimeout();
     QCOMPARE(shown, 1);
 }
 
@@ -230,7 +230,7 @@ void TestProgramWindows::wizardFromTheMainWindow()
             QTest::mouseClick(w->button(SetupWizard::Next), Qt::LeftButton);
     });
     f.log.entries.clear();
-    main->panelPress(0);
+    main->panelPress(MainWindow::PanelCommand::SetupWizard);
 
     QVERIFY(finish.handled());
     QVERIFY(!windows.wizard());

@@ -4,7 +4,7 @@
 #include "app/splash_window.h"
 #include "app/startup.h"
 #include "app/today_info_pages.h"
-#include "controls/xp_cmd.h"
+#include "controls/command_button.h"
 #include "core/voice_grammar.h"
 #include "support/modal_handler.h"
 #include "windows/personal_info_window.h"
@@ -72,6 +72,7 @@ private slots:
     void storedName();
     void personalInfoEnterSavesInOneFace();
     void wordListTooLargeIsToldAfterTheMainWindow();
+    void voiceGrammarLoadsOnceTheMainWindowIsUp();
 };
 
 void TestStartup::firstRunOrder()
@@ -93,8 +94,8 @@ void TestStartup::firstRunOrder()
     QCOMPARE(shown.mid(0, 4), QStringList({"show:YourInfo", "play:push.wav", "show:frmSplash", "show:Main"}));
 
     MainWindow *main = startup->mainWindow();
-    QCOMPARE(main->LblName()->text(), QString("Smith Family"));
-    QCOMPARE(main->pages()->Lblphone->text(), QString("555-0100"));
+    QCOMPARE(main->familyLabel()->text(), QString("Smith Family"));
+    QCOMPARE(main->pages()->homePhoneLabel->text(), QString("555-0100"));
     QVERIFY(!startup->splash()->continueButton()->isEnabled());
     QVERIFY(startup->splash()->isVisible());
     QVERIFY(timer(main, "Timer2")->isActive());
@@ -104,11 +105,11 @@ void TestStartup::firstRunOrder()
     QCOMPARE(main->pages()->answerFor(InfoRecord::PolicePhone)->text(), QString());
 
     // The start-up timer takes the splash away and then shows Getting Started, once.
-    main->Timer2Tick();
+    main->splashTimeout();
     QVERIFY(!startup->splash()->isVisible());
     QVERIFY(!timer(main, "Timer2")->isActive());
     QVERIFY(!f.state->FirstRun);
-    main->Timer2Tick();
+    main->splashTimeout();
     QCOMPARE(f.log.with("open:"), QStringList({"Started"}));
 }
 
@@ -142,8 +143,8 @@ void TestStartup::storedName()
     startup->run();
     QCOMPARE(f.state->FirstRun, firstRun);
     QCOMPARE(hintSeen, asked);
-    QCOMPARE(startup->mainWindow()->LblName()->text(), label);
-    startup->mainWindow()->Timer2Tick();
+    QCOMPARE(startup->mainWindow()->familyLabel()->text(), label);
+    startup->mainWindow()->splashTimeout();
     QCOMPARE(f.log.with("open:").count("Started"), firstRun ? 1 : 0);
     if (firstRun)
         QCOMPARE(f.storedSetting("Name"), stored.isNull() ? QString() : stored);
@@ -191,6 +192,27 @@ void TestStartup::wordListTooLargeIsToldAfterTheMainWindow()
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().contains("is too large"), qPrintable(told.first()));
     QVERIFY(shown >= 0 && shown < int(f.log.entries.indexOf("message:" + told.first())));
+}
+
+// Loading the recogniser's model would hold the main window back for a good while.
+void TestStartup::voiceGrammarLoadsOnceTheMainWindowIsUp()
+{
+    AppFixture f;
+    f.storeSetting("Name", "Lee");
+    f.storeSetting("VoiceOn", "True");
+    ShowRecorder rec(f.log);
+    auto startup = f.startup();
+    startup->run();
+    QVERIFY(startup->mainWindow()->isVisible());
+    QTRY_VERIFY(!f.log.with("rec:start").isEmpty());
+    const int shown = int(f.log.entries.indexOf("show:Main"));
+    const QStringList loads = f.log.with("rec:load:");
+    QCOMPARE(loads.size(), 1);
+    QVERIFY(shown >= 0 && shown < int(f.log.entries.indexOf("rec:load:" + loads.first())));
+    // Showing the main window again (the About box's way back) loads nothing more.
+    startup->splashLoad();
+    QTest::qWait(50);
+    QCOMPARE(f.log.with("rec:load:").size(), 1);
 }
 
 QTEST_MAIN(TestStartup)

@@ -3,9 +3,13 @@
 #include <QAudioDevice>
 #include <QFile>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 QString resource(const QString &name)
@@ -36,6 +40,46 @@ QByteArray wave(int rate, int channels, int frames, int claimed, int bits = 16)
         + "data" + le32(quint32(claimed * block)) + samples;
     return "RIFF" + le32(quint32(body.size())) + body;
 }
+
+// A mono wave at the mixer's rate: a square wave, loud from its first sample to its last.
+QByteArray tone(int ms)
+{
+    const int frames = QtSoundPlayer::Rate / 1000 * ms;
+    QByteArray w = wave(QtSoundPlayer::Rate, 1, frames, frames);
+    auto *s = reinterpret_cast<qint16 *>(w.data() + w.size() - 2 * frames);
+    for (int i = 0; i < frames; ++i)
+        qToLittleEndian(qint16((i / 10) % 2 ? 12000 : -12000), s + i);
+    return w;
+}
+
+// Milliseconds from the first to the last loud 5 ms window of 16-bit mono audio, and the longest
+// quiet stretch between them.
+struct Burst {
+    int lengthMs = 0;
+    int longestGapMs = 0;
+};
+Burst loudBurst(const QByteArray &pcm, int rate)
+{
+    const auto *s = reinterpret_cast<const qint16 *>(pcm.constData());
+    const int n = int(pcm.size() / 2), window = rate / 200;
+    int first = -1, last = -1, gap = 0, longest = 0;
+    for (int w = 0; (w + 1) * window <= n; ++w) {
+        bool loud = false;
+        for (int i = w * window; i < (w + 1) * window && !loud; ++i)
+            loud = std::abs(int(qFromLittleEndian(s[i]))) > 3000;
+        if (loud) {
+            if (first < 0)
+                first = w;
+            else
+                longest = std::max(longest, gap);
+            last = w;
+            gap = 0;
+        } else {
+            ++gap;
+        }
+    }
+    return first < 0 ? Burst{} : Burst{(last - first + 1) * 5, longest * 5};
+}
 } // namespace
 
 class TestQtSoundPlayer : public QObject
@@ -49,6 +93,7 @@ private slots:
     void badFilesAreSkipped();
     void playDoesNotWaitForTheEnd();
     void loopPlaysOnUntilStopped();
+    void soundAfterThePauseIsHeardWhole();
 
 private:
     QTemporaryDir m_dir;
@@ -129,6 +174,7 @@ void TestQtSoundPlayer::loopPlaysOnUntilStopped()
     if (QMediaDevices::defaultAudioOutput().isNull())
         QSKIP("no audio output device");
     QtSoundPlayer player;
+    player.setPauseAfter(1000);
     const QString alarm = resource("alarm.wav");
     player.preload({alarm});
     player.startLoop(alarm);
@@ -136,12 +182,48 @@ void TestQtSoundPlayer::loopPlaysOnUntilStopped()
     QTest::qWait(3000);
     QVERIFY(player.isPlaying(alarm));
     QVERIFY(!player.isPlayingOnce());
+    QVERIFY(!player.isOutputPaused());
     player.stopLoop();
     QTRY_VERIFY(!player.isPlaying(alarm));
     // A later single play is not looped.
     player.play(alarm);
     QTRY_VERIFY(player.isPlaying(alarm));
     QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(alarm), 10000);
+}
+
+void TestQtSoundPlayer::soundAfterThePauseIsHeardWhole()
+{
+    // The test services' speaker, whose monitor carries what was played.
+    if (qEnvironmentVariableIsEmpty("HUSHBY_TEST_AUDIO") || QMediaDevices::defaultAudioOutput().isNull())
+        QSKIP("needs the virtual speaker of scripts/test-services.sh");
+    const QString path = write("tone.wav", tone(300));
+    QtSoundPlayer player;
+    player.setPauseAfter(1000);
+    player.preload({path});
+    QTRY_VERIFY_WITH_TIMEOUT(player.isOutputPaused(), 4000);
+    // Someone at the window resumes it; left alone again, it pauses again.
+    player.wake();
+    QVERIFY(!player.isOutputPaused());
+    QTRY_VERIFY_WITH_TIMEOUT(player.isOutputPaused(), 4000);
+
+    QProcess recorder;
+    recorder.start("parec",
+                   {"--device=speaker.monitor", "--channels=1", "--rate=22050", "--format=s16le", "--latency-msec=20"});
+    QVERIFY2(recorder.waitForStarted(), "parec is needed");
+    QTest::qWait(500);
+    QVERIFY(player.isOutputPaused());
+    player.play(path);
+    QVERIFY(!player.isOutputPaused());
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(path), 5000);
+    QTest::qWait(600);
+    recorder.terminate();
+    QVERIFY(recorder.waitForFinished(5000));
+    const Burst heard = loudBurst(recorder.readAllStandardOutput(), 22050);
+    // All of it, from its first sample, in one piece; a lost start or a stall would show.
+    QVERIFY2(heard.lengthMs >= 290 && heard.lengthMs <= 325, qPrintable(QString::number(heard.lengthMs)));
+    QVERIFY2(heard.longestGapMs == 0, qPrintable(QString::number(heard.longestGapMs)));
+    // And once it has ended, the output pauses again.
+    QTRY_VERIFY_WITH_TIMEOUT(player.isOutputPaused(), 4000);
 }
 
 QTEST_GUILESS_MAIN(TestQtSoundPlayer)

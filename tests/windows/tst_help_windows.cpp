@@ -81,7 +81,7 @@ void TestHelpWindows::getting_started_lights_each_hint_then_closes()
             QCOMPARE(textColour(w.hint(i)),
                      i == step ? GettingStartedWindow::highlightColour() : GettingStartedWindow::normalColour());
         QVERIFY(w.isVisible());
-        w.Timer1Tick();
+        w.nextStepTick();
     }
     QVERIFY(!w.isVisible());
     QVERIFY(!w.timer()->isActive());
@@ -97,7 +97,7 @@ void TestHelpWindows::getting_started_closed_early_is_done_for_the_run()
     f.state->FirstRun = true;
     GettingStartedWindow w(*f.state, nullptr);
     w.show();
-    w.Timer1Tick();
+    w.nextStepTick();
     w.close();
     QVERIFY(!w.timer()->isActive());
     QVERIFY(!f.state->FirstRun);
@@ -143,7 +143,7 @@ void TestHelpWindows::info_window_closes_on_its_tick_or_when_the_pointer_moves_o
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     if (how == "tick") {
-        w.Timer1Tick();
+        w.closeTimeout();
     } else {
         QWidget *target = how == "Mbox" ? static_cast<QWidget *>(&w) : w.findChild<QWidget *>(how);
         QVERIFY(target);

@@ -1,5 +1,5 @@
 // The word dialog and the word file it rewrites.
-#include "controls/xp_cmd.h"
+#include "controls/command_button.h"
 #include "core/app_state.h"
 #include "core/phrase_trial.h"
 #include "core/voice_grammar.h"

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# What an evening of running costs: the program's CPU time while it waits, as a share of one core
+# (from /proc/PID/stat), with voice commands off, with them on in a silent room, and with them on
+# while real recorded talk that is no command is played into the virtual microphone, a pause after
+# each clip; then the time until the main window is mapped against a minimal Qt Widgets window,
+# interleaved, medians.
+#
+#   bench/evening.sh [BUILD_DIR] [PROGRAM...]
+#
+# PROGRAM defaults to BUILD_DIR/hushby. Given several (hushby binaries with their sounds and word
+# list beside them, for example a copy of an earlier build), every figure is measured for each, one
+# after the other, in the same run.
+# SECONDS_MEASURED (default 40), SETTLE (seconds after the window is mapped before measuring,
+# default 5) and STARTS (default 15) change the length of each measurement, when it begins, and
+# the number of starts of each program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+programs=()
+for p in "${@:2}"; do
+  [ -f "$p" ] && [ -x "$p" ] || { echo "evening: $p is no program" >&2; exit 2; }
+  programs+=("$(realpath "$p")")
+done
+[ ${#programs[@]} -gt 0 ] || programs=("$build/hushby")
+seconds=${SECONDS_MEASURED:-40}
+starts=${STARTS:-15}
+settle=${SETTLE:-5} # after the window is mapped: the splash closes, sounds and grammar are loaded
+
+cmake --build "$build" -j2 --target bench >/dev/null
+corpus=$build/real-corpus
+[ -f "$corpus/manifest.tsv" ] || bench/real_speech_corpus.py "$corpus"
+source scripts/test-services.sh
+[ -n "${HUSHBY_TEST_AUDIO:-}" ] || { echo "evening: no audio server" >&2; exit 1; }
+work=$(mktemp -d)
+cleanup() { rm -rf "$work"; hushby_stop_services; }
+trap cleanup EXIT
+
+# Talk: clips from every voice pack, none a command, each followed by a second and a half of quiet
+# (the clips carry 0.4 s of silence either side already), for longer than a measurement lasts.
+sox -n -r 16000 -c 1 -b 16 "$work/pause.wav" trim 0 1.5
+talk_parts=()
+while read -r name; do
+  talk_parts+=("$corpus/$name" "$work/pause.wav")
+done < <(awk -F'\t' '$2 == "other" && NR % 23 == 0 {print $1}' "$corpus/manifest.tsv")
+sox "${talk_parts[@]}" "$work/talk-once.wav"
+sox "$work/talk-once.wav" "$work/talk-once.wav" "$work/talk-once.wav" "$work/talk.wav" \
+  trim 0 $((seconds + settle + 10))
+
+ticks_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+clk=$(getconf CLK_TCK)
+
+# cpu_share PROGRAM VOICE(True|False) TALK(yes|no): prints the percentage of one core.
+cpu_share() {
+  local program=$1 voice=$2 talk=$3 home
+  home=$(mktemp -d "$work/run.XXXXXX")
+  mkdir -p "$home/config/The Hushby" "$home/data" "$home/dd"
+  printf '[Settings]\nName=Bench\nVoiceOn=%s\n' "$voice" >"$home/config/The Hushby/The Hushby.ini"
+  # The pointer rests away from where the window will be, as on a table for the evening.
+  xdotool mousemove 5 5
+  XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data "$program" --data-dir "$home/dd" \
+    >"$home/out.log" 2>&1 &
+  local pid=$! feeder=""
+  if ! timeout 60 xdotool search --sync --onlyvisible --name '^The Hushby v2.0$' >/dev/null; then
+    echo "evening: $program showed no main window:" >&2
+    cat "$home/out.log" >&2
+    kill "$pid" 2>/dev/null || true
+    exit 1
+  fi
+  if [ "$talk" = yes ]; then
+    paplay --device=micfeed "$work/talk.wav" &
+    feeder=$!
+  fi
+  sleep "$settle"
+  local before after
+  before=$(ticks_of "$pid")
+  sleep "$seconds"
+  after=$(ticks_of "$pid")
+  [ -n "$feeder" ] && { kill "$feeder" 2>/dev/null || true; wait "$feeder" 2>/dev/null || true; }
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  awk -v t=$((after - before)) -v c="$clk" -v s="$seconds" 'BEGIN {printf "%.2f", 100 * t / c / s}'
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# Several programs are told apart by their folders.
+label() { [ ${#programs[@]} -gt 1 ] && printf '%-14s' "$(basename "$(dirname "${programs[$1]}")")" || true; }
+for state in "voice off, nothing happening:False:no" "voice on, a silent room:True:no" \
+  "voice on, talk that is no command:True:yes"; do
+  IFS=: read -r title voice talk <<<"$state"
+  for i in "${!programs[@]}"; do
+    share=$(cpu_share "${programs[$i]}" "$voice" "$talk")
+    printf '%s%-36s %6s%% of a core over %s s\n' "$(label "$i")" "$title" "$share" "$seconds"
+  done
+done
+
+# Start-up: the minimal window and each program in turn, so that the machine's load falls on all.
+home=$work/start
+mkdir -p "$home/config/The Hushby" "$home/data"
+printf '[Settings]\nName=Bench\n' >"$home/config/The Hushby/The Hushby.ini"
+for _ in $(seq 1 "$starts"); do
+  "$build/bench/bench_map_wait" "Minimal Window" "$build/bench/bench_minimal_window" | cut -d' ' -f1 \
+    >>"$work/start-min.txt"
+  for i in "${!programs[@]}"; do
+    XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
+      "$build/bench/bench_map_wait" "The Hushby v2.0" "${programs[$i]}" --data-dir "$home/dd$i" \
+      | cut -d' ' -f1 >>"$work/start-$i.txt"
+  done
+done
+min_ms=$(median <"$work/start-min.txt")
+for i in "${!programs[@]}"; do
+  app_ms=$(median <"$work/start-$i.txt")
+  awk -v a="$app_ms" -v b="$min_ms" -v l="$(label "$i")" -v n="$starts" \
+    'BEGIN {printf "%sstart to the main window mapped:       %.2fx (%.0f ms against %.0f ms, medians of %d)\n", l, a/b, a, b, n}'
+done
