@@ -3,6 +3,7 @@
 #include "app/decorations.h"
 #include "app/phone_picture.h"
 #include "controls/look.h"
+#include "core/field_text.h"
 #include "records/info_record.h"
 
 #include <QButtonGroup>
@@ -119,23 +120,11 @@ struct PageBuilder {
 
 QString TodayInfoPages::displayText(const QString &stored)
 {
-    QString text = stored;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // The blank filling up to the field's width is not worth showing.
-    int end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    // A file edited by hand may hold bytes that are no character: NUL shows as nothing, the
-    // rest as the replacement character rather than as boxes that differ from face to face.
-    text.remove(QChar(0));
+    const QString text = readableFieldText(stored);
     QString shown;
     shown.reserve(text.size());
     int wordLength = 0;
-    for (const QChar c : qAsConst(text)) {
-        const ushort u = c.unicode();
-        const bool control = (u < 0x20 && u != '\n' && u != '\t') || (u >= 0x7F && u < 0xA0);
+    for (const QChar c : text) {
         if (c.isSpace()) {
             wordLength = 0;
         } else if (++wordLength > LongWord) {
@@ -143,7 +132,7 @@ QString TodayInfoPages::displayText(const QString &stored)
             // rather than push the page sideways.
             shown += QChar(0x200B);
         }
-        shown += control ? QChar(QChar::ReplacementCharacter) : c;
+        shown += c;
     }
     return shown;
 }

@@ -38,8 +38,8 @@ public:
     // Friends allowed over: [0] "Yes", [1] "No".
     QRadioButton *friendsAllowedChoice[2] = {nullptr, nullptr};
 
-    // Text as a label shows a stored field: line breaks of the file become line breaks, and a
-    // word longer than LongWord characters may break between any two of its characters.
+    // Text as a label shows a stored field: as on paper (readableFieldText), and a word longer
+    // than LongWord characters may break between any two of its characters.
     static QString displayText(const QString &stored);
     static constexpr int LongWord = 24;
 

@@ -1,6 +1,7 @@
 #include "core/info_sheet.h"
 
 #include "core/contact_card.h"
+#include "core/field_text.h"
 
 #include <QLocale>
 
@@ -73,18 +74,6 @@ const QVector<Page> &pages()
 }
 } // namespace
 
-QString InfoSheet::paperText(const QString &stored)
-{
-    QString text = stored;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    text.truncate(end);
-    return text;
-}
-
 InfoSheet InfoSheet::from(const InfoRecord &record, const SettingsFlags &family, const QDate &date)
 {
     InfoSheet sheet;
@@ -102,7 +91,7 @@ InfoSheet InfoSheet::from(const InfoRecord &record, const SettingsFlags &family,
                 // As on the screen: anything but "Yes" reads as no.
                 text = record.trimmed(line.field) == QLatin1String("Yes") ? "Yes" : "No";
             else
-                text = paperText(record.field(line.field));
+                text = readableFieldText(record.field(line.field));
             group.rows.append({QString::fromLatin1(line.label), text, line.phone});
         }
         sheet.groups.append(group);

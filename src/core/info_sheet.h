@@ -28,6 +28,4 @@ struct InfoSheet {
     QString contactCard;
 
     static InfoSheet from(const InfoRecord &record, const SettingsFlags &family, const QDate &date);
-    // A stored field as it reads on paper: line breaks unified, blank filling dropped.
-    static QString paperText(const QString &stored);
 };

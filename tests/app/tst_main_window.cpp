@@ -7,7 +7,7 @@
 #include "app/today_info_pages.h"
 #include "controls/command_button.h"
 #include "controls/panel_button.h"
-#include "controls/panel_button.h"
+#include "core/field_text.h"
 #include "core/start_stop_timing.h"
 #include "records/info_file.h"
 
@@ -384,9 +384,12 @@ void TestMainWindow::longAndOddTextStaysOnThePage()
     QCOMPARE(shown.remove(QChar(0x200B)), address);
     QCOMPARE(pages->answerFor(InfoRecord::WhereAddress)->text(),
              QString("AB") + QChar(QChar::ReplacementCharacter) + "C");
-    // Ordinary text is left alone.
+    // Ordinary text is left alone, and the screen reads a field as the paper does.
     QCOMPARE(TodayInfoPages::displayText("Riverside Theatre, then dinner   "),
              QString("Riverside Theatre, then dinner"));
+    for (const QString &stored : {QString("Pizza\t\r\n"), QString("one\r\ntwo\rthree "), address,
+                                  QString("A") + QChar(0) + "B" + QChar(0x1B) + "C"})
+        QCOMPARE(TodayInfoPages::displayText(stored).remove(QChar(0x200B)), readableFieldText(stored));
 }
 
 // The real opener closes every other window of the program, never the main window.

@@ -1,3 +1,4 @@
+#include "core/field_text.h"
 #include "core/info_sheet.h"
 
 #include <QTest>
@@ -125,13 +126,18 @@ void TestInfoSheet::storedTextAsOnPaper_data()
                                          << "  indented";
     QTest::newRow("all blank") << "      "
                                << "";
+    QTest::newRow("trailing tab and line break") << "Pizza\t\r\n"
+                                                 << "Pizza";
+    QTest::newRow("bytes that are no character")
+        << QString("A") + QChar(0) + "B" + QChar(0x07) + "C" + QChar(0x85) + "\tD"
+        << QString("AB") + QChar(QChar::ReplacementCharacter) + "C" + QChar(QChar::ReplacementCharacter) + "\tD";
 }
 
 void TestInfoSheet::storedTextAsOnPaper()
 {
     QFETCH(QString, stored);
     QFETCH(QString, paper);
-    QCOMPARE(InfoSheet::paperText(stored), paper);
+    QCOMPARE(readableFieldText(stored), paper);
 }
 
 QTEST_GUILESS_MAIN(TestInfoSheet)

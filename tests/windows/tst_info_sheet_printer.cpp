@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 class TestInfoSheetPrinter : public QObject
 {
@@ -104,18 +105,24 @@ void TestInfoSheetPrinter::fullRecordStaysOnThePage()
     QTemporaryDir dir;
     const QString pdf = dir.filePath("sheet.pdf");
 
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(InfoSheetPrinter::writePdf(sheet, pdf));
-    const qint64 ms = timer.elapsed();
-    qInfo("full record to PDF: %lld ms", ms);
-    // A runaway layout takes seconds; the address checker alone slows the work several times.
-#ifdef __SANITIZE_ADDRESS__
-    const qint64 ceiling = 3000;
-#else
-    const qint64 ceiling = 300;
-#endif
-    QVERIFY2(ms < ceiling, qPrintable(QString::number(ms)));
+    // Timed against the sheet of an empty record written the same way in this run, so that a slow
+    // or loaded machine (or the address checker) slows both alike; a runaway layout takes seconds.
+    const InfoSheet empty = InfoSheet::from(InfoRecord(), family, QDate(2024, 5, 1));
+    const auto fastestMs = [&](const InfoSheet &s) {
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            InfoSheetPrinter::writePdf(s, dir.filePath("timed.pdf"));
+            best = std::min(best, timer.nsecsElapsed() / 1e6);
+        }
+        return best;
+    };
+    const double emptyMs = fastestMs(empty);
+    const double fullMs = fastestMs(sheet);
+    qInfo("full record to PDF: %.1f ms, empty record: %.1f ms", fullMs, emptyMs);
+    QVERIFY2(fullMs < 12 * emptyMs, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(fullMs).arg(emptyMs)));
 
     const PdfText text = readPdf(pdf);
     QVERIFY(text.pageWidth > 500);
