@@ -17,15 +17,30 @@
 #include <cmath>
 #include <cstdio>
 
+#include <dlfcn.h>
+
 extern "C" {
 #include <flite/flite.h>
-cst_voice *register_cmu_us_slt(const char *voxdir);
-cst_voice *register_cmu_us_rms(const char *voxdir);
-cst_voice *register_cmu_us_awb(const char *voxdir);
-cst_voice *register_cmu_us_kal16(const char *voxdir);
 }
 
 namespace {
+
+// Each voice is several megabytes of tables that took longer to load than the rest of the
+// program's libraries together: it is loaded the first time it speaks, on the speech thread,
+// rather than before the main window can show. The library stays loaded for the program's life.
+cst_voice *loadVoice(const QString &name)
+{
+    const QByteArray library = "libflite_cmu_us_" + name.toLatin1() + ".so.1";
+    void *handle = dlopen(library.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::fprintf(stderr, "hushby: the voice %s cannot be loaded: %s\n", qPrintable(name), dlerror());
+        return nullptr;
+    }
+    using Register = cst_voice *(*)(const char *voxdir);
+    const QByteArray symbol = "register_cmu_us_" + name.toLatin1();
+    auto registerVoice = reinterpret_cast<Register>(dlsym(handle, symbol.constData()));
+    return registerVoice ? registerVoice(nullptr) : nullptr;
+}
 
 // Caller holds fliteLock().
 cst_voice *voiceNamed(const QString &name)
@@ -39,15 +54,7 @@ cst_voice *voiceNamed(const QString &name)
     auto it = voices.constFind(name);
     if (it != voices.constEnd())
         return it.value();
-    cst_voice *v = nullptr;
-    if (name == QLatin1String("slt"))
-        v = register_cmu_us_slt(nullptr);
-    else if (name == QLatin1String("rms"))
-        v = register_cmu_us_rms(nullptr);
-    else if (name == QLatin1String("awb"))
-        v = register_cmu_us_awb(nullptr);
-    else if (name == QLatin1String("kal16"))
-        v = register_cmu_us_kal16(nullptr);
+    cst_voice *v = FliteSpeech::availableVoices().contains(name) ? loadVoice(name) : nullptr;
     if (v)
         voices.insert(name, v);
     return v;
