@@ -11,7 +11,7 @@
 # list beside them, for example a copy of an earlier build), every figure is measured for each, one
 # after the other, in the same run.
 # SECONDS_MEASURED (default 40), SETTLE (seconds after the window is mapped before measuring,
-# default 5) and STARTS (default 15) change the length of each measurement, when it begins, and
+# default 15) and STARTS (default 15) change the length of each measurement, when it begins, and
 # the number of starts of each program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +24,10 @@ done
 [ ${#programs[@]} -gt 0 ] || programs=("$build/hushby")
 seconds=${SECONDS_MEASURED:-40}
 starts=${STARTS:-15}
-settle=${SETTLE:-5} # after the window is mapped: the splash closes, sounds and grammar are loaded
+# After the window is mapped: the splash closes, sounds and grammar are loaded, and the sound
+# output, opened for the first press, has paused for want of anyone at the window (10 s). An
+# evening lasts hours; what it costs is this steady state, not its first seconds.
+settle=${SETTLE:-15}
 
 cmake --build "$build" -j2 --target bench >/dev/null
 corpus=$build/real-corpus
