@@ -40,13 +40,13 @@ int main(int argc, char **argv)
     Services services;
     services.recognizer = &recognizer;
     AppState state(services, dir.path(), dir.filePath("settings.ini"), dir.path());
-    QFile::copy(QCoreApplication::applicationDirPath() + "/../words.txt", state.WordsFilePath);
+    QFile::copy(QCoreApplication::applicationDirPath() + "/../words.txt", state.paths().wordsFile);
     state.settings.setFlag(SettingKey::VoiceOn, true);
     AppLogic logic(state);
     logic.LoadVoiceGrammar();
     NullWindowOpener windows;
 
-    PasswordCheck check(state.PasswordFilePath);
+    PasswordCheck check(state.paths().passwordFile);
     if (!check.WritePassword("sitter"))
         return 1;
     check.setTyped("sitter");

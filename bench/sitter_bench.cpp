@@ -71,7 +71,9 @@ int openWindow(int argc, char **argv, const QString &path)
     const QFileInfo info(path);
     Services none;
     AppState state(none, info.absolutePath(), info.absolutePath() + "/bench.ini", info.absolutePath());
-    state.SitterFilePath = info.absoluteFilePath();
+    DataPaths paths = state.paths();
+    paths.sitterFile = info.absoluteFilePath();
+    state.overridePaths(paths);
     NullWindowOpener windows;
     const double ms = medianMs(5, [&] {
         SitterListWindow window(state, windows, nullptr);

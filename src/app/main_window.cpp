@@ -82,11 +82,11 @@ MainWindow::MainWindow(AppState &state, AppLogic &logic, WindowOpener &windows, 
     m_noticeTimer = makeTimer("Timer1", 204);
     m_timingLabelTimer = makeTimer("DoTime", 60000);
 
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] { m_pages->showFriendsAllowed(m_state.TodayInfo); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { m_pages->showFriendsAllowed(m_state.todayInfo()); });
     wireLogic();
 
     // Creation steps.
-    m_startTimeButton->setVisible(m_state.SettingsFlags.StartStop);
+    m_startTimeButton->setVisible(m_state.flags().StartStop);
     showFamily();
 
     // Moving over the window's own background, the tab set or the first page closes the topic menu.
@@ -191,7 +191,7 @@ void MainWindow::keepOnTop(bool on)
 
 void MainWindow::settingChanged(SettingKey key)
 {
-    const SettingsFlags &flags = m_state.SettingsFlags;
+    const SettingsFlags &flags = m_state.flags();
     switch (key) {
     case SettingKey::Name:
     case SettingKey::HomePhone: showFamily(); break;
@@ -304,44 +304,43 @@ void MainWindow::buildBottomBar()
 void MainWindow::load()
 {
     // Seeding the random generator from the clock happens when the clock service is made.
-    m_state.InfoRecordNo = 1;
-    m_state.WizardPage = 0;
+    m_state.setInfoRecordNo(1);
+    m_state.setWizardPage(0);
     m_state.setPathsFromDataDir();
-    m_state.WizardOpen = false;
+    m_state.setWizardOpen(false);
     LoadTodayInfo();
     m_panel[0]->setState(1);
-    m_pages->allow911Box->setChecked(m_state.SettingsFlags.Use911);
-    m_pages->allowAlarmBox->setChecked(m_state.SettingsFlags.UseAlarm);
-    m_state.ListClosing = false;
+    m_pages->allow911Box->setChecked(m_state.flags().Use911);
+    m_pages->allowAlarmBox->setChecked(m_state.flags().UseAlarm);
 }
 
 void MainWindow::LoadTodayInfo()
 {
-    InfoRecord record = m_state.TodayInfo;
-    if (InfoFile::read(m_state.InfoFilePath, m_state.InfoRecordNo, record) != InfoFile::ReadResult::Error)
-        m_state.TodayInfo = record;
+    InfoRecord record = m_state.todayInfo();
+    if (InfoFile::read(m_state.paths().infoFile, m_state.infoRecordNo(), record) != InfoFile::ReadResult::Error)
+        m_state.setTodayInfo(record);
     ShowTodayInfo();
 }
 
 void MainWindow::ShowTodayInfo()
 {
-    if (m_state.WizardOpen) {
+    if (m_state.wizardOpen()) {
         m_windows.showTodayInfoInWizard();
         return;
     }
-    m_pages->showRecord(m_state.TodayInfo);
+    m_pages->showRecord(m_state.todayInfo());
 }
 
 void MainWindow::showFamily()
 {
-    m_familyLabel->setText(m_state.SettingsFlags.FamilyName + " Family");
+    m_familyLabel->setText(m_state.flags().FamilyName + " Family");
     m_familyLabel->setAccessibleName(m_familyLabel->text());
-    m_pages->homePhoneLabel->setText(m_state.SettingsFlags.HomePhone);
+    m_pages->homePhoneLabel->setText(m_state.flags().HomePhone);
 }
 
 bool MainWindow::passwordAccepted(bool movePointer)
 {
-    if (!m_state.SettingsFlags.UsePassword)
+    if (!m_state.flags().UsePassword)
         return true;
     const bool ok = m_windows.askPassword();
     if (movePointer && m_state.services.pointer)
@@ -357,25 +356,24 @@ void MainWindow::panelPress(PanelCommand command)
     PointerMover *pointer = m_state.services.pointer;
     switch (command) {
     case PanelCommand::SetupWizard:
-        if (m_state.TopWindowOn)
+        if (m_state.topWindowOn())
             return;
-        m_state.WizardOpen = true;
+        m_state.setWizardOpen(true);
         m_windows.openWizard();
-        m_state.WizardOpen = false;
+        m_state.setWizardOpen(false);
         ShowTodayInfo();
         if (pointer)
             pointer->moveTo(Look::PointerAfterWizard);
         break;
     case PanelCommand::SitterList:
-        if (m_state.TopWindowOn)
+        if (m_state.topWindowOn())
             return;
-        m_state.ListClosing = false;
         m_windows.openSitterList();
         if (pointer)
             pointer->moveTo(Look::PointerAfterSitterList);
         break;
     case PanelCommand::HelpAndOptions:
-        if (m_state.TopWindowOn)
+        if (m_state.topWindowOn())
             return;
         m_windows.openTopicMenu();
         m_state.LoadSettings();
@@ -386,7 +384,7 @@ void MainWindow::panelPress(PanelCommand command)
 
 void MainWindow::closeBoxPress()
 {
-    if (m_state.SettingsFlags.UsePassword && !m_windows.askPassword())
+    if (m_state.flags().UsePassword && !m_windows.askPassword())
         return;
     m_state.PlayWave("push.wav");
     if (m_state.services.events)
@@ -396,9 +394,9 @@ void MainWindow::closeBoxPress()
 
 void MainWindow::splashTimeout()
 {
-    if (!m_state.SplashPending)
+    if (!m_state.splashPending())
         return;
-    m_state.SplashPending = false;
+    m_state.setSplashPending(false);
     m_splashTimer->stop();
     if (m_splash)
         m_splash->close();
@@ -406,9 +404,9 @@ void MainWindow::splashTimeout()
         show();
     raise();
     activateWindow();
-    if (m_state.FirstRun) {
+    if (m_state.firstRun()) {
         m_windows.openGettingStarted();
-        m_state.FirstRun = false;
+        m_state.setFirstRun(false);
     }
 }
 
@@ -424,8 +422,6 @@ void MainWindow::startStartupTimer()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    m_state.FindNextRequested = true;
-    m_state.ListClosing = true;
     // A sounding alarm ends with the window that started it.
     m_state.sound->setAlarmSounding(false);
     m_windows.closeAll();

@@ -59,7 +59,7 @@ Program::Program(const QString &dataDir, const QString &passwordDir)
     m_windows = std::make_unique<ProgramWindows>(*m_state);
     m_startup = std::make_unique<Startup>(*m_state, *m_logic, *m_windows);
     m_windows->setAboutOpener([this] {
-        m_state->AboutMode = true;
+        m_state->setAboutMode(true);
         if (SplashWindow *splash = m_startup->splash()) {
             splash->continueButton()->setEnabled(true);
             splash->show();

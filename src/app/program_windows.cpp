@@ -25,7 +25,7 @@
 #include <QScreen>
 
 ProgramWindows::ProgramWindows(AppState &state)
-    : m_state(state), m_password(std::make_unique<PasswordCheck>(state.PasswordFilePath)),
+    : m_state(state), m_password(std::make_unique<PasswordCheck>(state.paths().passwordFile)),
       m_wizard(std::make_unique<SetupWizard>(state, *this))
 {
 }
@@ -143,7 +143,7 @@ bool ProgramWindows::askPassword()
         return true;
     }
     m_password->clearTyped();
-    const bool topmost = m_state.TopWindowOn && m_keepOnTop;
+    const bool topmost = m_state.topWindowOn() && m_keepOnTop;
     {
         LoginWindow login(m_state, *m_password, m_owner);
         if (topmost) {
@@ -190,9 +190,9 @@ void ProgramWindows::showHelp(int topic)
         viewer = nullptr;
     }
     if (!viewer) {
-        const QString words
-            = QFileInfo::exists(m_state.WordsFilePath) ? m_state.WordsFilePath : m_state.resourcePath("words.txt");
-        viewer = new HelpViewer(m_state.HelpFilePath, words, owner);
+        const QString &ownWords = m_state.paths().wordsFile;
+        const QString words = QFileInfo::exists(ownWords) ? ownWords : m_state.resourcePath("words.txt");
+        viewer = new HelpViewer(m_state.paths().helpFile, words, owner);
         m_help = viewer;
         if (owner)
             viewer->move(owner->frameGeometry().center() - viewer->rect().center());
@@ -218,6 +218,6 @@ void ProgramWindows::closeAll()
 
 void ProgramWindows::printTodayInfo()
 {
-    const InfoSheet sheet = InfoSheet::from(m_state.TodayInfo, m_state.SettingsFlags, QDate::currentDate());
+    const InfoSheet sheet = InfoSheet::from(m_state.todayInfo(), m_state.flags(), QDate::currentDate());
     InfoSheetPrinter::preview(sheet, m_owner);
 }

@@ -48,7 +48,7 @@ SplashWindow::SplashWindow(AppState &state, QWidget *parent)
 
 void SplashWindow::continuePressed()
 {
-    m_state.SplashPending = true;
+    m_state.setSplashPending(true);
     m_state.PlayWave("push.wav");
     close();
 }

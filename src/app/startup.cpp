@@ -43,13 +43,12 @@ void Startup::run()
 void Startup::splashCreate()
 {
     m_state.LoadSettings();
-    m_state.SettingsFlags.FamilyName = m_state.SettingsFlags.FamilyName.trimmed();
-    m_state.SettingsFlags.HomePhone = m_state.SettingsFlags.HomePhone.trimmed();
-    m_state.FirstRun = false;
-    if (m_state.SettingsFlags.FamilyName.isEmpty()) {
+    m_state.settings.trimFamilyInfo();
+    m_state.setFirstRun(false);
+    if (m_state.flags().FamilyName.isEmpty()) {
         PersonalInfoWindow yourInfo(m_state, true, nullptr);
         yourInfo.exec();
-        m_state.FirstRun = true;
+        m_state.setFirstRun(true);
     }
     m_splash = new SplashWindow(m_state);
     centreOnScreen(m_splash);
@@ -58,8 +57,8 @@ void Startup::splashCreate()
 void Startup::splashLoad()
 {
     EventPump *events = m_state.services.events;
-    m_state.SplashPending = false;
-    if (!m_state.AboutMode) {
+    m_state.setSplashPending(false);
+    if (!m_state.aboutMode()) {
         m_splash->continueButton()->setEnabled(false);
         m_splash->show();
     }
@@ -73,8 +72,8 @@ void Startup::splashLoad()
         m_main->load();
         centreOnScreen(m_main);
     }
-    if (!m_state.AboutMode)
-        m_state.SplashPending = true;
+    if (!m_state.aboutMode())
+        m_state.setSplashPending(true);
     m_main->stopStartupTimer();
     m_main->show();
     if (events)

@@ -22,20 +22,21 @@ VoiceCommandInterpreter::Services voiceServices(AppState &state, PhoneDialing &d
 } // namespace
 
 AppLogic::AppLogic(AppState &state, QObject *parent)
-    : QObject(parent), dialing(*state.sound, state.services.dialer, state.services.prompter, state.TodayInfo,
-                               state.SettingsFlags, state.services.clock),
-      interpreter(phrases, state.SettingsFlags, state.TodayInfo, voiceServices(state, dialing),
+    : QObject(parent), dialing(*state.sound, state.services.dialer, state.services.prompter, state.todayInfo(),
+                               state.flags(), state.services.clock),
+      interpreter(phrases, state.flags(), state.todayInfo(), voiceServices(state, dialing),
                   state.resourcePath("alarm.wav")),
-      bedTime(state.settings, state.TodayInfo, *state.sound, state.services.clock, state.resourcePath("alarm.wav")),
+      bedTime(state.settings, state.todayInfo(), *state.sound, state.services.clock, state.resourcePath("alarm.wav")),
       timing(state), topWindow(state), m_state(state)
 {
     if (Recognizer *rec = state.services.recognizer) {
         connect(rec, &Recognizer::utteranceStarted, this, [this] { interpreter.OnUtteranceStarted(); });
         connect(rec, &Recognizer::phraseFinished, this, [this](const QString &phrase) {
-            if (!m_state.TryingPhrases)
+            if (!m_state.tryingPhrases())
                 interpreter.OnPhraseFinished(phrase);
         });
     }
+    interpreter.switchAutoDial = [&state](bool on) { state.settings.setAutoDialUnsaved(on); };
     connect(&state.settings, &Settings::changed, this, &AppLogic::settingChanged);
 }
 
@@ -44,11 +45,11 @@ AppLogic::~AppLogic() = default;
 void AppLogic::LoadVoiceGrammar()
 {
     m_started = true;
-    if (!m_state.SettingsFlags.VoiceOn)
+    if (!m_state.flags().VoiceOn)
         return;
     m_state.ensureWordsFile();
     QString problem;
-    if (VoiceGrammar().LoadVoiceGrammar(m_state.services.recognizer, m_state.WordsFilePath, phrases, &problem)
+    if (VoiceGrammar().LoadVoiceGrammar(m_state.services.recognizer, m_state.paths().wordsFile, phrases, &problem)
         || problem.isEmpty() || m_wordListReported)
         return;
     m_wordListReported = true; // switching voice on again does not repeat it
@@ -66,7 +67,7 @@ void AppLogic::settingChanged(SettingKey key)
     if (key != SettingKey::VoiceOn || !m_started)
         return;
     // Voice switched on in a running program listens at once; switched off, the microphone stops.
-    if (m_state.SettingsFlags.VoiceOn) {
+    if (m_state.flags().VoiceOn) {
         LoadVoiceGrammar();
         return;
     }

@@ -14,10 +14,11 @@
 
 AppState::AppState(const Services &s, const QString &dir, const QString &settingsPath, const QString &pwDir)
     : services(s), store(settingsPath), sound(std::make_unique<SoundServices>(s.speech, s.sound, s.events, s.clock)),
-      infoLine(std::make_unique<InfoLine>()), dataDir(QDir::cleanPath(dir)), passwordDir(pwDir)
+      infoLine(std::make_unique<InfoLine>())
 {
+    m_paths.dataDir = QDir::cleanPath(dir);
+    m_paths.passwordDir = pwDir;
     setPathsFromDataDir();
-    PasswordFilePath = QDir(passwordDir).filePath("lghfil.brw");
 }
 
 AppState::~AppState() = default;
@@ -41,19 +42,19 @@ QString AppState::defaultDataDir(const QString &programDir)
 
 void AppState::setPathsFromDataDir()
 {
-    const QDir dir(dataDir);
-    AppDir = dataDir + '/';
-    InfoFilePath = dir.filePath("Hushby.dta");
-    SitterFilePath = dir.filePath("Hushby.brw");
-    HelpFilePath = resourcePath("HUSHBY.HLP");
-    WordsFilePath = dir.filePath("words.txt");
-    EveningLogPath = dir.filePath(EveningLog::fileName());
+    const QDir dir(m_paths.dataDir);
+    m_paths.infoFile = dir.filePath("Hushby.dta");
+    m_paths.sitterFile = dir.filePath("Hushby.brw");
+    m_paths.helpFile = resourcePath("HUSHBY.HLP");
+    m_paths.wordsFile = dir.filePath("words.txt");
+    m_paths.passwordFile = QDir(m_paths.passwordDir).filePath("lghfil.brw");
+    m_paths.eveningLog = dir.filePath(EveningLog::fileName());
 }
 
 QString AppState::resourcePath(const QString &name) const
 {
     const QStringList places = {
-        dataDir,
+        m_paths.dataDir,
         QCoreApplication::applicationDirPath(),
         QCoreApplication::applicationDirPath() + "/../share/the-hushby",
     };
@@ -62,15 +63,16 @@ QString AppState::resourcePath(const QString &name) const
         if (QFileInfo::exists(path))
             return QDir::cleanPath(path);
     }
-    return QDir(dataDir).filePath(name);
+    return QDir(m_paths.dataDir).filePath(name);
 }
 
 bool AppState::ensureWordsFile()
 {
-    if (QFileInfo::exists(WordsFilePath) || QFileInfo(WordsFilePath).isSymLink())
+    const QString &words = m_paths.wordsFile;
+    if (QFileInfo::exists(words) || QFileInfo(words).isSymLink())
         return true;
     const QString shipped = resourcePath("words.txt");
-    return shipped != WordsFilePath && FileAccess::copyWhole(shipped, WordsFilePath);
+    return shipped != words && FileAccess::copyWhole(shipped, words);
 }
 
 void AppState::LoadSettings()

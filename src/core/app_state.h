@@ -32,6 +32,28 @@ struct Services {
     Recognizer *recognizer = nullptr;
 };
 
+// Where the program's files are: all in the data folder but the password file, which has a
+// folder of its own; the help file may be a shipped one (resourcePath()).
+struct DataPaths {
+    QString dataDir;
+    QString passwordDir;
+    QString infoFile;
+    QString sitterFile;
+    QString helpFile;
+    QString wordsFile;
+    QString passwordFile;
+    QString eveningLog;
+};
+
+// The last timed absence: written by StartStopTiming, read by the sitter list.
+struct TimedAbsence {
+    bool running = false;
+    qint16 hours = 0;
+    qint16 minutes = 0;
+    QDateTime started; // UTC; invalid before the first start
+    QDateTime ended; // UTC; invalid while running or before the first end
+};
+
 // The program-wide state shared by the windows. One instance, owned by main() (or a test).
 class AppState
 {
@@ -44,8 +66,11 @@ public:
     // The per-user data location, also the folder of the password file.
     static QString userDataDir();
 
-    // Sets AppDir and the file paths from the data directory.
+    const DataPaths &paths() const { return m_paths; }
+    // Works the file paths out again from the data and password folders.
     void setPathsFromDataDir();
+    // Tests and benchmarks point single files elsewhere; the next setPathsFromDataDir() undoes it.
+    void overridePaths(const DataPaths &paths) { m_paths = paths; }
     // A shipped resource: the data directory first, then beside the program, then the share folder.
     QString resourcePath(const QString &name) const;
 
@@ -54,43 +79,64 @@ public:
     bool ensureWordsFile();
 
     void LoadSettings();
-    void PlayWave(const QString &fileName); // a file name relative to AppDir
+    void PlayWave(const QString &fileName); // a shipped sound, found by resourcePath()
     // Tells the person that a save they asked for failed.
     void tellSaveFailed();
     void SpeakText(const QString &text);
 
+    // The settings as loaded; they change only through `settings`.
+    const ::SettingsFlags &flags() const { return m_flags; }
+
+    const InfoRecord &todayInfo() const { return m_todayInfo; }
+    void setTodayInfo(const InfoRecord &record) { m_todayInfo = record; }
+    // The record of the information file that today's information is read from and saved to.
+    int infoRecordNo() const { return m_infoRecordNo; }
+    void setInfoRecordNo(int recordNo) { m_infoRecordNo = recordNo; }
+
+    bool wizardOpen() const { return m_wizardOpen; }
+    void setWizardOpen(bool open) { m_wizardOpen = open; }
+    int wizardPage() const { return m_wizardPage; }
+    void setWizardPage(int page) { m_wizardPage = page; }
+    // No family name was stored at start-up: the getting-started steps follow the splash.
+    bool firstRun() const { return m_firstRun; }
+    void setFirstRun(bool first) { m_firstRun = first; }
+    // The splash has been asked for as the About box: from then on it is shown only on request.
+    bool aboutMode() const { return m_aboutMode; }
+    void setAboutMode(bool about) { m_aboutMode = about; }
+    // The splash's timeout is still to bring the main window forward.
+    bool splashPending() const { return m_splashPending; }
+    void setSplashPending(bool pending) { m_splashPending = pending; }
+    // Written by TopWindowMode, whose switched() announces it.
+    bool topWindowOn() const { return m_topWindowOn; }
+    void setTopWindowOn(bool on) { m_topWindowOn = on; }
+    // The word dialog's Try has the recogniser: what it hears is shown, never acted on.
+    bool tryingPhrases() const { return m_tryingPhrases; }
+    void setTryingPhrases(bool trying) { m_tryingPhrases = trying; }
+
+    const TimedAbsence &timing() const { return m_timing; }
+    void setTiming(const TimedAbsence &timing) { m_timing = timing; }
+
     Services services;
     SettingsStore store;
-    ::SettingsFlags SettingsFlags;
-    Settings settings{store, SettingsFlags};
-    InfoRecord TodayInfo;
+
+private:
+    ::SettingsFlags m_flags; // before `settings`, which holds it
+
+public:
+    Settings settings{store, m_flags};
     std::unique_ptr<SoundServices> sound;
     std::unique_ptr<InfoLine> infoLine; // the main window's LblInfo text
 
-    QString dataDir;
-    QString passwordDir;
-    QString AppDir;
-    QString InfoFilePath;
-    QString SitterFilePath;
-    QString HelpFilePath;
-    QString WordsFilePath;
-    QString PasswordFilePath;
-    QString EveningLogPath;
-    int InfoRecordNo = 1;
-    bool WizardOpen = false;
-    int WizardPage = 0;
-    bool FirstRun = false;
-    bool AboutMode = false;
-    bool SplashPending = false;
-    bool TopWindowOn = false;
-    bool ListClosing = false;
-    bool FindNextRequested = false;
-    // The word dialog's Try has the recogniser: what it hears is shown, never acted on.
-    bool TryingPhrases = false;
-    // Start-stop timing: the last timed absence, read by the sitter list.
-    bool TimingRunning = false;
-    qint16 TimedHours = 0;
-    qint16 TimedMinutes = 0;
-    QDateTime TimingStarted; // UTC; invalid before the first start
-    QDateTime TimingEnded; // UTC; invalid while running or before the first end
+private:
+    DataPaths m_paths;
+    InfoRecord m_todayInfo;
+    int m_infoRecordNo = 1;
+    bool m_wizardOpen = false;
+    int m_wizardPage = 0;
+    bool m_firstRun = false;
+    bool m_aboutMode = false;
+    bool m_splashPending = false;
+    bool m_topWindowOn = false;
+    bool m_tryingPhrases = false;
+    TimedAbsence m_timing;
 };

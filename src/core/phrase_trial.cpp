@@ -31,7 +31,7 @@ bool PhraseTrial::start(const QStringList &phrases)
     // The grammar is the saved file with the dialog's phrases in place of its own, so every other
     // line of it counts as it will once saved.
     QByteArray original;
-    QFile saved(m_state.WordsFilePath);
+    QFile saved(m_state.paths().wordsFile);
     if (saved.open(QIODevice::ReadOnly))
         original = saved.readAll();
     QTemporaryDir dir;
@@ -41,7 +41,7 @@ bool PhraseTrial::start(const QStringList &phrases)
         return false;
     trial.close();
 
-    m_state.TryingPhrases = true;
+    m_state.setTryingPhrases(true);
     // The recogniser reads the grammar file while loading it, so it may go with the folder.
     if (!rec->stopRecognition() || !rec->loadGrammarFile(trial.fileName()) || !rec->startRecognition()) {
         restore();
@@ -77,16 +77,16 @@ void PhraseTrial::restore()
 {
     Recognizer *rec = m_state.services.recognizer;
     if (!rec) {
-        m_state.TryingPhrases = false;
+        m_state.setTryingPhrases(false);
         return;
     }
-    if (m_state.SettingsFlags.VoiceOn) {
+    if (m_state.flags().VoiceOn) {
         QStringList unchanged;
-        VoiceGrammar().LoadVoiceGrammar(rec, m_state.WordsFilePath, unchanged);
+        VoiceGrammar().LoadVoiceGrammar(rec, m_state.paths().wordsFile, unchanged);
     } else {
         rec->stopRecognition();
     }
     // A phrase finished before the recogniser stopped is still queued for this thread: it is the
     // trial's too, so commands wait until it has been delivered.
-    QTimer::singleShot(0, rec, [state = &m_state] { state->TryingPhrases = false; });
+    QTimer::singleShot(0, rec, [state = &m_state] { state->setTryingPhrases(false); });
 }

@@ -6,7 +6,7 @@
 class AppState;
 
 // The word dialog's Try: the recogniser listens once to a word list of the dialog's own and says
-// which phrase it took. What it hears meanwhile is no command (AppState::TryingPhrases). Then it
+// which phrase it took. What it hears meanwhile is no command (AppState::tryingPhrases()). Then it
 // listens to the saved list again when voice commands are on, and stops when they are off.
 class PhraseTrial : public QObject
 {

@@ -96,3 +96,23 @@ bool Settings::remove(SettingKey key)
     emit changed(key);
     return removed;
 }
+
+void Settings::trimFamilyInfo()
+{
+    for (SettingKey key : {SettingKey::Name, SettingKey::HomePhone}) {
+        QString &held = textRef(key);
+        const QString trimmed = held.trimmed();
+        if (held == trimmed)
+            continue;
+        held = trimmed;
+        emit changed(key);
+    }
+}
+
+void Settings::setAutoDialUnsaved(bool on)
+{
+    if (m_flags.AutoDial == on)
+        return;
+    m_flags.AutoDial = on;
+    emit changed(SettingKey::AutoDial);
+}

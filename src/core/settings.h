@@ -7,7 +7,7 @@
 
 // The settings as the running program sees them: the in-memory flags, the dialer choice, and a
 // change signal so that an option saved in one window takes effect everywhere at once.
-// Every write goes straight to the store.
+// Every write goes straight to the store, but for the two marked below.
 class Settings : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,11 @@ public:
     bool setText(SettingKey key, const QString &text);
     // Takes a text key out of the store; it then reads as its default.
     bool remove(SettingKey key);
+    // These two change what is held only; the store keeps what it has.
+    // The name and phone as the program shows them: without the blanks around them.
+    void trimFamilyInfo();
+    // Auto dial as a voice command switched it, for this run.
+    void setAutoDialUnsaved(bool on);
 
     const SettingsFlags &flags() const { return m_flags; }
     SettingsStore &store() const { return m_store; }

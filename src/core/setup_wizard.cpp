@@ -86,11 +86,11 @@ SetupWizard::SetupWizard(AppState &state, WindowOpener &windows) : m_state(state
 
 void SetupWizard::open()
 {
-    m_state.WizardPage = 0;
+    m_state.setWizardPage(0);
     m_finished = false;
     m_refill = false;
     m_closing = false;
-    m_state.WizardOpen = true;
+    m_state.setWizardOpen(true);
     if (!m_unsaved)
         LoadTodayInfo();
 }
@@ -98,15 +98,14 @@ void SetupWizard::open()
 void SetupWizard::press(Button button, const Entries &entries)
 {
     m_refill = false;
-    int &page = m_state.WizardPage;
     switch (button) {
     case Back:
         // Nothing is saved, and nothing typed is thrown away either.
-        page = qMax(page - 1, 0);
+        m_state.setWizardPage(qMax(page() - 1, 0));
         showPage();
         break;
     case Next:
-        ++page;
+        m_state.setWizardPage(page() + 1);
         m_refill = SaveTodayInfo(entries);
         showPage();
         break;
@@ -127,24 +126,23 @@ void SetupWizard::press(Button button, const Entries &entries)
 
 void SetupWizard::closed()
 {
-    m_state.WizardOpen = false;
+    m_state.setWizardOpen(false);
     m_closing = false;
 }
 
 void SetupWizard::showPage()
 {
-    int &page = m_state.WizardPage;
-    if (page > LastPage) {
+    if (page() > LastPage) {
         m_finished = true;
-        page = LastPage;
+        m_state.setWizardPage(LastPage);
     }
-    if (page != LastPage)
+    if (page() != LastPage)
         m_finished = false;
 }
 
 int SetupWizard::page() const
 {
-    return m_state.WizardPage;
+    return m_state.wizardPage();
 }
 
 bool SetupWizard::backVisible() const
@@ -164,8 +162,10 @@ QString SetupWizard::nextCaption() const
 
 bool SetupWizard::SaveTodayInfo(const Entries &entries)
 {
-    CollectWizardFields(m_state.TodayInfo, entries, m_state.InfoRecordNo);
-    if (InfoFile::write(m_state.InfoFilePath, m_state.InfoRecordNo, m_state.TodayInfo)) {
+    InfoRecord record = m_state.todayInfo();
+    CollectWizardFields(record, entries, m_state.infoRecordNo());
+    m_state.setTodayInfo(record);
+    if (InfoFile::write(m_state.paths().infoFile, m_state.infoRecordNo(), record)) {
         m_unsaved = false;
         return true;
     }
@@ -178,9 +178,9 @@ bool SetupWizard::SaveTodayInfo(const Entries &entries)
 
 void SetupWizard::LoadTodayInfo()
 {
-    InfoRecord record = m_state.TodayInfo;
-    if (InfoFile::read(m_state.InfoFilePath, m_state.InfoRecordNo, record) != InfoFile::ReadResult::Error)
-        m_state.TodayInfo = record;
+    InfoRecord record = m_state.todayInfo();
+    if (InfoFile::read(m_state.paths().infoFile, m_state.infoRecordNo(), record) != InfoFile::ReadResult::Error)
+        m_state.setTodayInfo(record);
 }
 
 void SetupWizard::CollectWizardFields(InfoRecord &record, const Entries &entries, int recordNo)

@@ -83,7 +83,7 @@ void SitterList::clearBoxes()
 
 void SitterList::ShowSitter()
 {
-    const SitterFile::Outcome out = SitterFile::read(m_state.SitterFilePath, CurrentSitter, m_buffer);
+    const SitterFile::Outcome out = SitterFile::read(m_state.paths().sitterFile, CurrentSitter, m_buffer);
     if (out.status == SitterFile::Status::TooLarge) {
         refused(out);
         SitterCount = 0;
@@ -111,7 +111,6 @@ void SitterList::placeBrowseButtons()
 
 void SitterList::open()
 {
-    m_state.FindNextRequested = false;
     CurrentSitter = 1;
     ShowSitter();
     if (SitterCount == 0) {
@@ -131,7 +130,7 @@ void SitterList::update()
         addOrSave();
         return;
     }
-    const SitterFile::Outcome out = SitterFile::write(m_state.SitterFilePath, CurrentSitter, fromBoxes());
+    const SitterFile::Outcome out = SitterFile::write(m_state.paths().sitterFile, CurrentSitter, fromBoxes());
     if (!refused(out) && !out.ok())
         m_state.tellSaveFailed();
     if (out.ok())
@@ -154,7 +153,7 @@ void SitterList::erase()
     }
     clearBoxes();
     SitterFile::Outcome out
-        = SitterFile::write(m_state.SitterFilePath, CurrentSitter, SitterRecord::erased(qint16(CurrentSitter)));
+        = SitterFile::write(m_state.paths().sitterFile, CurrentSitter, SitterRecord::erased(qint16(CurrentSitter)));
     refused(out);
     ShowSitter();
     placeBrowseButtons();
@@ -201,7 +200,8 @@ void SitterList::total()
 
 void SitterList::addTimer()
 {
-    m_boxes[5] = SitterSums::addTimer(m_boxes[5], m_state.TimedHours, m_state.TimedMinutes);
+    const TimedAbsence &timed = m_state.timing();
+    m_boxes[5] = SitterSums::addTimer(m_boxes[5], timed.hours, timed.minutes);
     done();
     logEvening();
 }
@@ -214,8 +214,9 @@ QString SitterList::unsavedEveningText()
 
 void SitterList::logEvening()
 {
+    const TimedAbsence &timed = m_state.timing();
     // Nothing was timed, so there is no evening to keep.
-    if ((m_state.TimedHours == 0 && m_state.TimedMinutes == 0) || !m_state.TimingStarted.isValid())
+    if ((timed.hours == 0 && timed.minutes == 0) || !timed.started.isValid())
         return;
     Prompter *prompter = m_state.services.prompter;
     // The number an unsaved entry is shown with is only a guess: erasing or another add can give
@@ -230,14 +231,14 @@ void SitterList::logEvening()
     e.date = now.toLocalTime().date();
     e.sitterName = m_boxes[0];
     e.recordNumber = CurrentSitter;
-    e.started = m_state.TimingStarted;
-    e.ended = m_state.TimingRunning || !m_state.TimingEnded.isValid() ? now.toUTC() : m_state.TimingEnded;
-    e.hours = m_state.TimedHours;
-    e.minutes = m_state.TimedMinutes;
+    e.started = timed.started;
+    e.ended = timed.running || !timed.ended.isValid() ? now.toUTC() : timed.ended;
+    e.hours = timed.hours;
+    e.minutes = timed.minutes;
     e.wage = m_boxes[4].trimmed();
     e.cents = SitterSums::centsFor(e.wage, e.hours, e.minutes);
     QString error;
-    if (!EveningLog::append(m_state.EveningLogPath, e, &error) && prompter)
+    if (!EveningLog::append(m_state.paths().eveningLog, e, &error) && prompter)
         prompter->message(error, QStringLiteral("Evening Log"), Prompter::Icon::Warning);
 }
 
@@ -251,7 +252,7 @@ void SitterList::addOrSave()
     }
     clearBoxes();
     AddingNew = true;
-    const SitterFile::Outcome slot = SitterFile::nextSlot(m_state.SitterFilePath);
+    const SitterFile::Outcome slot = SitterFile::nextSlot(m_state.paths().sitterFile);
     // The number the entry will really get: an erased slot is reused before the file grows.
     m_label = QString::number(slot.ok() ? slot.number : SitterCount + 1);
     placeBrowseButtons();
@@ -260,7 +261,7 @@ void SitterList::addOrSave()
 
 bool SitterList::save()
 {
-    const SitterFile::Outcome out = SitterFile::add(m_state.SitterFilePath, fromBoxes());
+    const SitterFile::Outcome out = SitterFile::add(m_state.paths().sitterFile, fromBoxes());
     if (!out.ok()) {
         // The typed sitter stays in the boxes, ready for another try.
         if (!refused(out) && m_state.services.prompter)
@@ -293,19 +294,13 @@ void SitterList::search()
         scanFrom(1);
     } else {
         ResumeAfter = CurrentSitter;
-        m_state.FindNextRequested = true;
-        release();
+        findNext();
     }
     done();
 }
 
-void SitterList::release()
+void SitterList::findNext()
 {
-    if (m_state.ListClosing) {
-        endSearch();
-        return;
-    }
-    m_state.FindNextRequested = false;
     if (m_match >= SitterCount) {
         endSearch();
         return;
@@ -315,7 +310,7 @@ void SitterList::release()
 
 void SitterList::scanFrom(int from)
 {
-    const SitterFile::Outcome out = SitterFile::findName(m_state.SitterFilePath, m_searchFor, from);
+    const SitterFile::Outcome out = SitterFile::findName(m_state.paths().sitterFile, m_searchFor, from);
     if (out.status == SitterFile::Status::Error) {
         if (m_state.services.prompter)
             m_state.services.prompter->message(QStringLiteral("Error searching files. %1").arg(out.errorCode),
@@ -342,10 +337,8 @@ void SitterList::endSearch()
 
 void SitterList::closing()
 {
-    m_state.ListClosing = true;
-    m_state.FindNextRequested = true;
     AddingNew = false;
     if (Searching)
-        release();
+        endSearch();
     done();
 }

@@ -66,7 +66,7 @@ private:
     void cancelEntry();
     void clearBoxes();
     void scanFrom(int from);
-    void release();
+    void findNext();
     void endSearch();
     void placeBrowseButtons();
     void logEvening();

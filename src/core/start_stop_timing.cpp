@@ -20,10 +20,10 @@ StartStopTiming::StartStopTiming(AppState &state, QObject *parent) : QObject(par
         m_state.store.RemoveSetting(key);
         return;
     }
-    m_state.TimingRunning = true;
-    m_state.TimingStarted = started.toUTC();
-    m_state.TimingEnded = QDateTime();
-    showElapsed(nowUtc());
+    TimedAbsence resumed;
+    resumed.running = true;
+    resumed.started = started.toUTC();
+    showElapsed(resumed, nowUtc());
 }
 
 QDateTime StartStopTiming::nowUtc() const
@@ -33,7 +33,7 @@ QDateTime StartStopTiming::nowUtc() const
 
 bool StartStopTiming::running() const
 {
-    return m_state.TimingRunning;
+    return m_state.timing().running;
 }
 
 QString StartStopTiming::caption() const
@@ -44,41 +44,43 @@ QString StartStopTiming::caption() const
 void StartStopTiming::click(WindowOpener &windows)
 {
     // Top-window mode locks the program for the sitter: the button neither works nor asks.
-    if (m_state.TopWindowOn)
+    if (m_state.topWindowOn())
         return;
-    if (m_state.SettingsFlags.UsePassword && !windows.askPassword())
+    if (m_state.flags().UsePassword && !windows.askPassword())
         return;
     const QDateTime now = nowUtc();
-    if (m_state.TimingRunning) {
-        m_state.TimingRunning = false;
-        m_state.TimingEnded = now;
+    if (running()) {
+        TimedAbsence ended = m_state.timing();
+        ended.running = false;
+        ended.ended = now;
         if (!m_state.settings.remove(SettingKey::TimingStarted))
             m_state.tellSaveFailed();
-        showElapsed(now);
+        showElapsed(ended, now);
         emit timerRunningChanged(false);
         return;
     }
-    m_state.TimingRunning = true;
-    m_state.TimingStarted = now;
-    m_state.TimingEnded = QDateTime();
+    TimedAbsence started;
+    started.running = true;
+    started.started = now;
     if (!m_state.settings.setText(SettingKey::TimingStarted, now.toString(Qt::ISODate)))
         m_state.tellSaveFailed();
-    showElapsed(now);
+    showElapsed(started, now);
     emit timerRunningChanged(true);
 }
 
 void StartStopTiming::tick()
 {
-    if (m_state.TimingRunning)
-        showElapsed(nowUtc());
+    if (running())
+        showElapsed(m_state.timing(), nowUtc());
 }
 
-void StartStopTiming::showElapsed(const QDateTime &until)
+void StartStopTiming::showElapsed(TimedAbsence timing, const QDateTime &until)
 {
     // A clock set back before the start has timed nothing yet.
-    const qint64 minutes = qMax<qint64>(0, m_state.TimingStarted.secsTo(until) / 60);
-    m_state.TimedHours = qint16(qMin(kMaxHours, minutes / 60));
-    m_state.TimedMinutes = qint16(minutes % 60);
-    m_label = QStringLiteral("%1 hrs, %2 mins").arg(m_state.TimedHours).arg(m_state.TimedMinutes);
+    const qint64 minutes = qMax<qint64>(0, timing.started.secsTo(until) / 60);
+    timing.hours = qint16(qMin(kMaxHours, minutes / 60));
+    timing.minutes = qint16(minutes % 60);
+    m_state.setTiming(timing);
+    m_label = QStringLiteral("%1 hrs, %2 mins").arg(timing.hours).arg(timing.minutes);
     emit changed();
 }

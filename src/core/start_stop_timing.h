@@ -5,11 +5,12 @@
 
 class AppState;
 class WindowOpener;
+struct TimedAbsence;
 
 // Times the parents' absence in whole minutes. The elapsed time is read from the UTC clock
 // against the moment the timing started, so a machine that slept or a change of time zone
 // loses nothing; the start is kept in the settings so that a restart picks the timing up again.
-// The counters live in AppState for the sitter list.
+// The timed absence lives in AppState for the sitter list.
 class StartStopTiming : public QObject
 {
     Q_OBJECT
@@ -37,7 +38,8 @@ signals:
 
 private:
     QDateTime nowUtc() const;
-    void showElapsed(const QDateTime &until);
+    // Stores the timing with the hours and minutes up to `until`.
+    void showElapsed(TimedAbsence timing, const QDateTime &until);
 
     AppState &m_state;
     QString m_label;

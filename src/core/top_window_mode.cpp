@@ -19,18 +19,19 @@ QPoint TopWindowMode::centre(const QSize &screen, const QSize &window)
 
 bool TopWindowMode::isOn() const
 {
-    return m_state.TopWindowOn;
+    return m_state.topWindowOn();
 }
 
 void TopWindowMode::toggle()
 {
-    m_state.TopWindowOn = !m_state.TopWindowOn;
-    emit switched(m_state.TopWindowOn);
+    const bool on = !m_state.topWindowOn();
+    m_state.setTopWindowOn(on);
+    emit switched(on);
 }
 
 void TopWindowMode::recentreTick()
 {
-    if (m_state.TopWindowOn)
+    if (m_state.topWindowOn())
         emit recentreRequested();
 }
 

@@ -39,7 +39,7 @@ const NumberCommand &numberCommandOf(int k)
 
 } // namespace
 
-VoiceCommandInterpreter::VoiceCommandInterpreter(const QStringList &phrases, SettingsFlags &flags,
+VoiceCommandInterpreter::VoiceCommandInterpreter(const QStringList &phrases, const SettingsFlags &flags,
                                                  const InfoRecord &todayInfo, const Services &services,
                                                  const QString &alarmWavePath)
     : m_list(phrases), m_flags(flags), m_todayInfo(todayInfo), m_services(services), m_alarmWavePath(alarmWavePath)
@@ -164,13 +164,15 @@ bool VoiceCommandInterpreter::runCommand(const QString &phrase)
     if (is({"turn on auto dial", "on auto", "on dial"})) {
         sound.SpeakText(QStringLiteral("Turning on auto dial now!"));
         handlePendingEvents();
-        m_flags.AutoDial = true;
+        if (switchAutoDial)
+            switchAutoDial(true);
         return true;
     }
     if (is({"turn off auto dial", "off auto", "off dial"})) {
         sound.SpeakText(QStringLiteral("Turning off auto dial now!"));
         handlePendingEvents();
-        m_flags.AutoDial = false;
+        if (switchAutoDial)
+            switchAutoDial(false);
         return true;
     }
     for (int k = 0; k < 10; ++k) {

@@ -26,9 +26,9 @@ public:
         Clock *clock = nullptr;
     };
 
-    // phrases is the phrase list of the voice grammar; the flags' AutoDial is changed in memory
-    // only. alarmWavePath is the full path of the alarm sound.
-    VoiceCommandInterpreter(const QStringList &phrases, SettingsFlags &flags, const InfoRecord &todayInfo,
+    // phrases is the phrase list of the voice grammar; the flags are read as each command runs.
+    // alarmWavePath is the full path of the alarm sound.
+    VoiceCommandInterpreter(const QStringList &phrases, const SettingsFlags &flags, const InfoRecord &todayInfo,
                             const Services &services, const QString &alarmWavePath);
 
     // The recogniser has begun to hear an utterance; its phrase follows.
@@ -39,6 +39,8 @@ public:
     // the other the two alarm commands. Unset means unchecked.
     std::function<bool()> allow911Checked;
     std::function<bool()> allowAlarmChecked;
+    // "Turn on/off auto dial": the flags' AutoDial for this run only, never saved.
+    std::function<void(bool on)> switchAutoDial;
 
     bool Listening = false;
 
@@ -65,7 +67,7 @@ private:
     bool checked(const std::function<bool()> &box) const { return box && box(); }
 
     const QStringList &m_list;
-    SettingsFlags &m_flags;
+    const SettingsFlags &m_flags;
     const InfoRecord &m_todayInfo;
     Services m_services;
     QString m_alarmWavePath;

@@ -77,6 +77,6 @@ void GettingStartedWindow::nextStepTick()
 void GettingStartedWindow::done(int result)
 {
     m_timer->stop();
-    m_state.FirstRun = false;
+    m_state.setFirstRun(false);
     QDialog::done(result);
 }

@@ -147,7 +147,7 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
     m_buttons[SaveButton]->setState(1);
     m_state.LoadSettings();
     for (int i = 0; i < OptionCount; ++i)
-        m_checks[i]->setChecked(flagOf(m_state.SettingsFlags, i));
+        m_checks[i]->setChecked(flagOf(m_state.flags(), i));
     applyEnablingRules();
 }
 
@@ -185,7 +185,7 @@ void OptionsWindow::save()
             return;
         }
     }
-    const bool voiceWasOn = m_state.SettingsFlags.VoiceOn;
+    const bool voiceWasOn = m_state.flags().VoiceOn;
     bool saved = true;
     for (int i = 0; i < OptionCount; ++i)
         saved = m_state.settings.setFlag(kKeys[i], m_checks[i]->isChecked()) && saved;
@@ -194,7 +194,7 @@ void OptionsWindow::save()
         m_state.tellSaveFailed();
     m_state.LoadSettings();
     // Switching voice on loads the grammar through the settings' change signal already.
-    if (m_state.SettingsFlags.VoiceOn && voiceWasOn)
+    if (m_state.flags().VoiceOn && voiceWasOn)
         emit grammarReloadRequested();
     m_state.PlayWave("push.wav");
     accept();

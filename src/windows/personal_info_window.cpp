@@ -39,8 +39,8 @@ PersonalInfoWindow::PersonalInfoWindow(AppState &state, bool showHint, QWidget *
         m_text[i]->setGeometry(16, 84 + i * 62, 272, 24);
         label->setBuddy(m_text[i]);
     }
-    m_text[0]->setText(m_state.SettingsFlags.FamilyName);
-    m_text[1]->setText(m_state.SettingsFlags.HomePhone);
+    m_text[0]->setText(m_state.flags().FamilyName);
+    m_text[1]->setText(m_state.flags().HomePhone);
 
     m_save = new CommandButton(m_state.infoLine.get(), this);
     m_save->setObjectName("cmds(0)");

@@ -301,7 +301,7 @@ void SitterListWindow::askForStatement()
 void SitterListWindow::showStatement(int year)
 {
     QString error;
-    const auto statement = EveningStatement::fromLog(m_state.EveningLogPath, year, m_list.box(0), &error);
+    const auto statement = EveningStatement::fromLog(m_state.paths().eveningLog, year, m_list.box(0), &error);
     if (!statement) {
         if (m_state.services.prompter)
             m_state.services.prompter->message(error, "Statement", Prompter::Icon::Critical);

@@ -137,7 +137,7 @@ void WizardWindow::buildBottomBar()
 
 void WizardWindow::ShowTodayInfo()
 {
-    m_pages->showRecord(m_state.TodayInfo);
+    m_pages->showRecord(m_state.todayInfo());
 }
 
 void WizardWindow::press(int index)
@@ -204,7 +204,7 @@ void WizardWindow::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
-        m_state.WizardOpen = true;
+        m_state.setWizardOpen(true);
 }
 
 void WizardWindow::paintEvent(QPaintEvent *)

@@ -14,11 +14,11 @@ class WizardWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // Runs the opening steps: page 0, WizardOpen, the boxes filled from today's information.
+    // Runs the opening steps: page 0, wizardOpen(), the boxes filled from today's information.
     WizardWindow(AppState &state, SetupWizard &logic, QWidget *owner);
     ~WizardWindow() override;
 
-    // Fills the boxes and the Yes/No choice from TodayInfo.
+    // Fills the boxes and the Yes/No choice from todayInfo().
     void ShowTodayInfo();
     // A press of cmds(index) as the mouse or the keyboard delivers it.
     void press(int index);

@@ -139,7 +139,7 @@ void WordsWindow::setDictionary(const QString &path)
 void WordsWindow::load()
 {
     m_state.ensureWordsFile();
-    const QStringList list = VoiceGrammar::readPhraseLines(m_state.WordsFilePath);
+    const QStringList list = VoiceGrammar::readPhraseLines(m_state.paths().wordsFile);
     lookUp(list);
     const QSignalBlocker quiet(m_list);
     for (const QString &p : list) {
@@ -293,7 +293,7 @@ void WordsWindow::save()
         }
     }
     QByteArray original;
-    QFile current(m_state.WordsFilePath);
+    QFile current(m_state.paths().wordsFile);
     if (current.exists()) {
         if (!current.open(QIODevice::ReadOnly)) {
             tell("The word list was not saved: " + current.errorString());
@@ -303,7 +303,7 @@ void WordsWindow::save()
         current.close();
     }
     QString why;
-    if (!WordList::save(m_state.WordsFilePath, WordList::withPhrases(original, list), &why)) {
+    if (!WordList::save(m_state.paths().wordsFile, WordList::withPhrases(original, list), &why)) {
         tell("The word list could not be saved: " + why);
         return;
     }

@@ -21,6 +21,13 @@ struct AppFixture : FakeServices {
         state = std::make_unique<AppState>(services(), dir.filePath("data"), iniPath(), dir.filePath("pw"));
         logic = std::make_unique<AppLogic>(*state);
     }
+    // The help file of the source tree, until the main window's load works the paths out again.
+    void useSourceHelpFile()
+    {
+        DataPaths paths = state->paths();
+        paths.helpFile = QDir(qEnvironmentVariable("HUSHBY_SOURCE_DIR")).filePath("resources/HUSHBY.HLP");
+        state->overridePaths(paths);
+    }
     std::unique_ptr<Startup> startup() { return std::make_unique<Startup>(*state, *logic, windows); }
     QString iniPath() const { return dir.filePath("config/The Hushby.ini"); }
     void storeSetting(const QString &key, const QString &value)

@@ -88,17 +88,17 @@ void TestMainWindow::panelPress()
     changed.setField(InfoRecord::PolicePhone, "911-POLICE");
     if (index == 0)
         f.windows.onWizard = [&] {
-            QVERIFY(f.state->WizardOpen);
-            f.state->TodayInfo = changed;
+            QVERIFY(f.state->wizardOpen());
+            f.state->setTodayInfo(changed);
         };
-    f.state->TopWindowOn = topWindow;
+    f.state->setTopWindowOn(topWindow);
     f.log.entries.clear();
     QTest::mousePress(main->panelButton(index), Qt::RightButton);
     QTest::mouseRelease(main->panelButton(index), Qt::RightButton);
     QStringList got = f.entries();
     if (index == 0 && got.contains("open:Wizard")) {
         QCOMPARE(main->pages()->answerFor(InfoRecord::PolicePhone)->text(), QString("911-POLICE"));
-        QVERIFY(!f.state->WizardOpen);
+        QVERIFY(!f.state->wizardOpen());
         got.insert(got.indexOf("open:Wizard") + 1, "show-today-info");
     }
     QCOMPARE(got, expected);
@@ -184,8 +184,6 @@ void TestMainWindow::closeBox()
     // Once after the sound, once more before closing.
     QCOMPARE(f.events.count, pumped + 2);
     QVERIFY(!main->isVisible());
-    QVERIFY(f.state->ListClosing);
-    QVERIFY(f.state->FindNextRequested);
 }
 
 void TestMainWindow::showsTodayInfo()
@@ -198,7 +196,7 @@ void TestMainWindow::showsTodayInfo()
     record.setField(InfoRecord::HowToPrepare, "Oven 180\r\nfor 20 minutes");
     record.setField(InfoRecord::SchoolPhone, "555-0199");
     record.setStored(InfoRecord::FriendsAllowed, "Yes");
-    QVERIFY(InfoFile::write(f.state->InfoFilePath, 1, record));
+    QVERIFY(InfoFile::write(f.state->paths().infoFile, 1, record));
     auto startup = f.startup();
     startup->run();
     TodayInfoPages *pages = startup->mainWindow()->pages();
@@ -271,7 +269,7 @@ void TestMainWindow::callingAndRemindersWired()
     InfoRecord record;
     record.setField(InfoRecord::PolicePhone, "555-0111");
     record.setField(InfoRecord::Bedtime, "12:00");
-    QVERIFY(InfoFile::write(f.state->InfoFilePath, 1, record));
+    QVERIFY(InfoFile::write(f.state->paths().infoFile, 1, record));
     auto startup = f.startup();
     startup->run();
     MainWindow *main = startup->mainWindow();
@@ -365,8 +363,10 @@ void TestMainWindow::longAndOddTextStaysOnThePage()
     MainWindow *main = startup->mainWindow();
     TodayInfoPages *pages = main->pages();
     const QString address = "www.example.org/" + QString(200, 'x');
-    f.state->TodayInfo.setField(InfoRecord::WeAreAt, address);
-    f.state->TodayInfo.setField(InfoRecord::WhereAddress, QString("A") + QChar(0) + "B" + QChar(0x81) + "C");
+    InfoRecord today = f.state->todayInfo();
+    today.setField(InfoRecord::WeAreAt, address);
+    today.setField(InfoRecord::WhereAddress, QString("A") + QChar(0) + "B" + QChar(0x81) + "C");
+    f.state->setTodayInfo(today);
     main->ShowTodayInfo();
     pages->setCurrentIndex(0);
     QApplication::processEvents();
@@ -439,7 +439,7 @@ void TestMainWindow::startTimeButtonRunsTheMinuteTimer()
     QCOMPARE(button->caption(), QString("Start &Time"));
     QVERIFY(!doTime->isActive());
     QCOMPARE(label->text(), QString("0 hrs, 1 mins"));
-    QCOMPARE(int(f.state->TimedMinutes), 1);
+    QCOMPARE(int(f.state->timing().minutes), 1);
 }
 
 void TestMainWindow::timingLeftGoingResumesAtStart()

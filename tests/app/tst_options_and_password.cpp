@@ -94,7 +94,7 @@ void TestOptionsAndPassword::enablingRules()
 void TestOptionsAndPassword::linksExplain()
 {
     Program p;
-    p.f.state->HelpFilePath = QDir(qEnvironmentVariable("HUSHBY_SOURCE_DIR")).filePath("resources/HUSHBY.HLP");
+    p.f.useSourceHelpFile();
     OptionsWindow w(*p.f.state, p.windows.password(), p.windows, &p.main);
     w.show();
     for (int i = 0; i < 5; ++i) {
@@ -134,7 +134,7 @@ void TestOptionsAndPassword::saveTakesEffectAtOnce()
     QCOMPARE(p.stored(),
              QStringList({"VoiceOn=False", "Talk=False", "AutoDial=True", "StartStop=True", "UsePassword=False"}));
     QVERIFY(p.startTime()->isVisible());
-    QVERIFY(p.f.state->SettingsFlags.AutoDial);
+    QVERIFY(p.f.state->flags().AutoDial);
     QVERIFY(p.f.entries().contains("play:push.wav"));
 
     ModalHandler<OptionsWindow> clear([&](OptionsWindow *w) {
@@ -246,7 +246,7 @@ void TestOptionsAndPassword::passwordOnNeedsAPassword()
     QFETCH(bool, on);
     Program p;
     if (failingFile)
-        QVERIFY(QDir().mkpath(p.f.state->PasswordFilePath));
+        QVERIFY(QDir().mkpath(p.f.state->paths().passwordFile));
     bool stillOpen = false;
     ModalHandler<WritePasswordWindow> newPassword([&](WritePasswordWindow *w) {
         if (answer == "<cancel>") {
@@ -269,7 +269,7 @@ void TestOptionsAndPassword::passwordOnNeedsAPassword()
     p.windows.openOptions();
     QVERIFY(newPassword.handled());
     QCOMPARE(p.f.storedSetting("UsePassword"), on ? QString("True") : QString("False"));
-    QCOMPARE(p.f.state->SettingsFlags.UsePassword, on);
+    QCOMPARE(p.f.state->flags().UsePassword, on);
     QCOMPARE(stillOpen, !on);
     QCOMPARE(p.windows.password().isStored(), on);
     // Nothing else is stored until the parents save again.
@@ -386,7 +386,7 @@ void TestOptionsAndPassword::topWindowMode()
     MainWindow &main = p.main;
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     main.panelPress(MainWindow::PanelCommand::MakeTopWindow);
-    QVERIFY(p.f.state->TopWindowOn);
+    QVERIFY(p.f.state->topWindowOn());
     QVERIFY(main.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(main.recentreTimer()->isActive());
     QCOMPARE(main.recentreTimer()->interval(), 30000);
@@ -409,7 +409,7 @@ void TestOptionsAndPassword::topWindowMode()
 
     main.move(60, 70);
     main.panelPress(MainWindow::PanelCommand::MakeTopWindow);
-    QVERIFY(!p.f.state->TopWindowOn);
+    QVERIFY(!p.f.state->topWindowOn());
     QVERIFY(!(main.windowFlags() & Qt::WindowStaysOnTopHint));
     QVERIFY(!main.recentreTimer()->isActive());
     QVERIFY(!main.noticeTimer()->isActive());
@@ -428,7 +428,7 @@ void TestOptionsAndPassword::promptAboveTheTopWindow()
         w->okPressed();
     });
     p.main.panelPress(MainWindow::PanelCommand::MakeTopWindow);
-    QVERIFY(p.f.state->TopWindowOn);
+    QVERIFY(p.f.state->topWindowOn());
     QVERIFY(p.main.windowFlags() & Qt::WindowStaysOnTopHint);
 
     bool mainOnTop = true;
@@ -444,7 +444,7 @@ void TestOptionsAndPassword::promptAboveTheTopWindow()
     QVERIFY(second.handled());
     QVERIFY(!mainOnTop);
     QVERIFY(promptOnTop);
-    QVERIFY(p.f.state->TopWindowOn);
+    QVERIFY(p.f.state->topWindowOn());
     QVERIFY(p.main.windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(p.main.pos(), TopWindowMode::centre(p.main.screen()->geometry().size(), p.main.size()));
 }

@@ -5,7 +5,9 @@
 #include "app/today_info_pages.h"
 #include "controls/button_xp.h"
 #include "controls/command_button.h"
+#include "core/sitter_list.h"
 #include "records/info_file.h"
+#include "records/sitter_file.h"
 #include "support/modal_handler.h"
 #include "support/widget_input.h"
 #include "windows/dedication_window.h"
@@ -14,6 +16,7 @@
 #include "windows/memo_box.h"
 #include "windows/personal_info_window.h"
 #include "windows/press_button.h"
+#include "windows/sitter_list_window.h"
 #include "windows/topic_menu.h"
 #include "windows/wizard_pages.h"
 #include "windows/wizard_window.h"
@@ -35,7 +38,7 @@ struct Program {
     {
         windows.setOwner(&main);
         windows.setAboutOpener([this] { ++abouts; });
-        f.state->HelpFilePath = QDir(qEnvironmentVariable("HUSHBY_SOURCE_DIR")).filePath("resources/HUSHBY.HLP");
+        f.useSourceHelpFile();
         main.move(40, 30);
         main.show();
     }
@@ -55,6 +58,7 @@ private slots:
     void helpBelongsToTheWindowThatAsked();
     void firstRunShowsGettingStartedOnce();
     void wizardFromTheMainWindow();
+    void closingTheMainWindowEndsASearch();
 };
 
 void TestProgramWindows::menuEntryOpensItsWindow_data()
@@ -176,8 +180,8 @@ void TestProgramWindows::helpBelongsToTheWindowThatAsked()
 void TestProgramWindows::firstRunShowsGettingStartedOnce()
 {
     Program p;
-    p.f.state->FirstRun = true;
-    p.f.state->SplashPending = true;
+    p.f.state->setFirstRun(true);
+    p.f.state->setSplashPending(true);
     int shown = 0;
     ModalHandler<GettingStartedWindow> answer([&](GettingStartedWindow *w) {
         ++shown;
@@ -188,7 +192,7 @@ void TestProgramWindows::firstRunShowsGettingStartedOnce()
     p.main.splashTimeout();
     QVERIFY(answer.handled());
     QCOMPARE(shown, 1);
-    QVERIFY(!p.f.state->FirstRun);
+    QVERIFY(!p.f.state->firstRun());
     p.main.splashTimeout();
     QCOMPARE(shown, 1);
 }
@@ -198,7 +202,7 @@ void TestProgramWindows::wizardFromTheMainWindow()
     AppFixture f;
     f.storeSetting("Name", "Lee");
     ProgramWindows windows(*f.state);
-    f.state->HelpFilePath = QDir(qEnvironmentVariable("HUSHBY_SOURCE_DIR")).filePath("resources/HUSHBY.HLP");
+    f.useSourceHelpFile();
     Startup startup(*f.state, *f.logic, windows);
     connect(&startup, &Startup::mainWindowCreated, this, [&](MainWindow *main) { windows.setOwner(main); });
     startup.run();
@@ -214,7 +218,9 @@ void TestProgramWindows::wizardFromTheMainWindow()
         QVERIFY(qAbs(w->frameGeometry().center().y() - main->frameGeometry().center().y()) <= 1);
 
         // Today's information shown while the wizard is open goes into its boxes.
-        f.state->TodayInfo.setField(InfoRecord::Bedtime, "8:30");
+        InfoRecord today = f.state->todayInfo();
+        today.setField(InfoRecord::Bedtime, "8:30");
+        f.state->setTodayInfo(today);
         windows.showTodayInfoInWizard();
         QCOMPARE(qobject_cast<QLineEdit *>(w->pages()->box(24))->text(), QString("8:30"));
 
@@ -234,12 +240,40 @@ void TestProgramWindows::wizardFromTheMainWindow()
 
     QVERIFY(finish.handled());
     QVERIFY(!windows.wizard());
-    QVERIFY(!f.state->WizardOpen);
+    QVERIFY(!f.state->wizardOpen());
     QCOMPARE(main->pages()->answerFor(InfoRecord::PolicePhone)->text(), QString("112"));
     QCOMPARE(main->pages()->answerFor(InfoRecord::WeAreAt)->text(), QString("Cinema"));
     QCOMPARE(main->pages()->answerFor(InfoRecord::Bedtime)->text(), QString("8:30"));
-    QCOMPARE(QFileInfo(f.state->InfoFilePath).size(), qint64(InfoRecord::RecordLength));
+    QCOMPARE(QFileInfo(f.state->paths().infoFile).size(), qint64(InfoRecord::RecordLength));
     QCOMPARE(f.log.with("pointer:"), QStringList{"180,340"});
+}
+
+// The main window's close takes the sitter list with it, and a search paused at a match ends.
+void TestProgramWindows::closingTheMainWindowEndsASearch()
+{
+    Program p;
+    for (const char *name : {"Ann", "Annie"}) {
+        SitterRecord rec;
+        rec.setField(SitterRecord::SitterName, name);
+        QVERIFY(SitterFile::add(p.f.state->paths().sitterFile, rec).ok());
+    }
+    bool searchedFirst = false;
+    bool listShown = true;
+    bool searching = true;
+    ModalHandler<SitterListWindow> list([&](SitterListWindow *w) {
+        w->findChild<QLineEdit *>("Text2")->setText("ann");
+        QTest::mouseClick(w->command(SitterListWindow::Search), Qt::LeftButton);
+        searchedFirst = w->list().Searching && w->list().CurrentSitter == 1;
+        p.main.close();
+        listShown = w->isVisible();
+        searching = w->list().Searching;
+    });
+    p.main.panelPress(MainWindow::PanelCommand::SitterList);
+    QVERIFY(list.handled());
+    QVERIFY(searchedFirst);
+    QVERIFY(!listShown);
+    QVERIFY(!searching);
+    QVERIFY(!p.main.isVisible());
 }
 
 QTEST_MAIN(TestProgramWindows)

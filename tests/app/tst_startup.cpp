@@ -87,8 +87,8 @@ void TestStartup::firstRunOrder()
     QVERIFY(hintSeen);
     QCOMPARE(f.storedSetting("Name"), QString("Smith"));
     QCOMPARE(f.storedSetting("HomePhone"), QString("555-0100"));
-    QVERIFY(f.state->FirstRun);
-    QVERIFY(f.state->SplashPending);
+    QVERIFY(f.state->firstRun());
+    QVERIFY(f.state->splashPending());
     QStringList shown = f.entries();
     shown.removeAll("show:"); // unnamed helper windows, if any
     QCOMPARE(shown.mid(0, 4), QStringList({"show:YourInfo", "play:push.wav", "show:frmSplash", "show:Main"}));
@@ -101,14 +101,14 @@ void TestStartup::firstRunOrder()
     QVERIFY(timer(main, "Timer2")->isActive());
     QCOMPARE(timer(main, "Timer2")->interval(), 3000);
     // A missing data file is created empty and shows empty answers.
-    QCOMPARE(QFileInfo(f.state->InfoFilePath).size(), 0);
+    QCOMPARE(QFileInfo(f.state->paths().infoFile).size(), 0);
     QCOMPARE(main->pages()->answerFor(InfoRecord::PolicePhone)->text(), QString());
 
     // The start-up timer takes the splash away and then shows Getting Started, once.
     main->splashTimeout();
     QVERIFY(!startup->splash()->isVisible());
     QVERIFY(!timer(main, "Timer2")->isActive());
-    QVERIFY(!f.state->FirstRun);
+    QVERIFY(!f.state->firstRun());
     main->splashTimeout();
     QCOMPARE(f.log.with("open:"), QStringList({"Started"}));
 }
@@ -141,7 +141,7 @@ void TestStartup::storedName()
     }
     auto startup = f.startup();
     startup->run();
-    QCOMPARE(f.state->FirstRun, firstRun);
+    QCOMPARE(f.state->firstRun(), firstRun);
     QCOMPARE(hintSeen, asked);
     QCOMPARE(startup->mainWindow()->familyLabel()->text(), label);
     startup->mainWindow()->splashTimeout();

@@ -1,6 +1,12 @@
+#include "core/app_logic.h"
 #include "core/app_state.h"
+#include "fakes/recording_fakes.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +18,8 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void dataFolderFollowsHowTheProgramIsKept_data();
     void dataFolderFollowsHowTheProgramIsKept();
+    void filesKeepTheirNames();
+    void voiceSwitchesAutoDialForThisRunOnly();
 };
 
 void TestAppState::dataFolderFollowsHowTheProgramIsKept_data()
@@ -34,6 +42,63 @@ void TestAppState::dataFolderFollowsHowTheProgramIsKept()
     if (layout.contains("share"))
         QVERIFY(QDir().mkpath(root.filePath("share/the-hushby")));
     QCOMPARE(AppState::defaultDataDir(bin), beside ? bin : AppState::userDataDir());
+}
+
+// Older installations' files are found where they always were.
+void TestAppState::filesKeepTheirNames()
+{
+    QTemporaryDir root;
+    const QString data = root.filePath("data");
+    const QString pw = root.filePath("pw");
+    QVERIFY(QDir().mkpath(data));
+    AppState state(Services(), data + "/", root.filePath("s.ini"), pw);
+    const DataPaths &paths = state.paths();
+    QCOMPARE(paths.dataDir, data);
+    QCOMPARE(paths.infoFile, data + "/Hushby.dta");
+    QCOMPARE(paths.sitterFile, data + "/Hushby.brw");
+    QCOMPARE(paths.wordsFile, data + "/words.txt");
+    QCOMPARE(paths.passwordFile, pw + "/lghfil.brw");
+    QCOMPARE(QFileInfo(paths.helpFile).fileName(), QString("HUSHBY.HLP"));
+
+    // A test's own file lasts until the paths are worked out again.
+    DataPaths elsewhere = paths;
+    elsewhere.sitterFile = root.filePath("other.brw");
+    state.overridePaths(elsewhere);
+    QCOMPARE(state.paths().sitterFile, root.filePath("other.brw"));
+    state.setPathsFromDataDir();
+    QCOMPARE(state.paths().sitterFile, data + "/Hushby.brw");
+}
+
+// "Turn on auto dial" changes what the program does now, not what it starts with next time.
+void TestAppState::voiceSwitchesAutoDialForThisRunOnly()
+{
+    QTemporaryDir dir;
+    {
+        QFile words(dir.filePath("words.txt"));
+        QVERIFY(words.open(QIODevice::WriteOnly));
+        words.write("<start>=hushby\r\n<start>=turn on auto dial\r\n<start>=turn off auto dial\r\n");
+    }
+    CallLog log;
+    FakeRecognizer rec(log);
+    FakeSpeech speech(log);
+    Services services;
+    services.recognizer = &rec;
+    services.speech = &speech;
+    AppState state(services, dir.path(), dir.filePath("s.ini"), dir.path());
+    state.settings.setFlag(SettingKey::VoiceOn, true);
+    AppLogic logic(state);
+    logic.LoadVoiceGrammar();
+    QSignalSpy changed(&state.settings, &Settings::changed);
+
+    rec.say("hushby");
+    rec.say("turn on auto dial");
+    QVERIFY(log.entries.contains("speak:Turning on auto dial now!"));
+    QVERIFY(state.flags().AutoDial);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(QSettings(dir.filePath("s.ini"), QSettings::IniFormat).value("Settings/AutoDial"), QVariant());
+    // Reading the settings again brings back what was saved.
+    state.LoadSettings();
+    QVERIFY(!state.flags().AutoDial);
 }
 
 QTEST_GUILESS_MAIN(TestAppState)

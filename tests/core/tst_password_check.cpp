@@ -129,7 +129,7 @@ void TestPasswordCheck::topWindowModeTicks()
     QCOMPARE(recentre.count(), 0);
 
     mode.toggle();
-    QVERIFY(state.TopWindowOn);
+    QVERIFY(state.topWindowOn());
     QCOMPARE(switched.count(), 1);
     QCOMPARE(switched.last().at(0).toBool(), true);
     mode.recentreTick();
@@ -144,7 +144,7 @@ void TestPasswordCheck::topWindowModeTicks()
     QCOMPARE(state.infoLine->text(), QString("A button's hint"));
 
     mode.toggle();
-    QVERIFY(!state.TopWindowOn);
+    QVERIFY(!state.topWindowOn());
     QCOMPARE(switched.last().at(0).toBool(), false);
     mode.recentreTick();
     QCOMPARE(recentre.count(), 1);

@@ -27,14 +27,15 @@ struct Fixture {
         s.speech = &speech;
         s.dialer = &dialer;
         state = std::make_unique<AppState>(s, dir.path(), dir.filePath("s.ini"), dir.path());
-        state->WordsFilePath = dir.filePath("words.txt");
         {
-            QFile words(state->WordsFilePath);
+            QFile words(state->paths().wordsFile);
             if (words.open(QIODevice::WriteOnly))
                 words.write("# kept\r\n<start>=hushby\r\n<start>=call police\r\n");
         }
-        state->SettingsFlags.VoiceOn = voiceOn;
-        state->TodayInfo.setField(InfoRecord::PolicePhone, "555-0100");
+        state->settings.setFlag(SettingKey::VoiceOn, voiceOn);
+        InfoRecord today;
+        today.setField(InfoRecord::PolicePhone, "555-0100");
+        state->setTodayInfo(today);
         logic = std::make_unique<AppLogic>(*state);
         logic->LoadVoiceGrammar();
         if (voiceOn && withRecognizer && logic->phrases.size() != 2)
@@ -97,14 +98,14 @@ void TestPhraseTrial::listensOnceToTheEditedList()
     const QStringList rec = f.log.with("rec:");
     QVERIFY(rec.size() >= 3);
     QCOMPARE(rec.at(0), QString("stop"));
-    QVERIFY(rec.at(1).startsWith("load:") && rec.at(1) != "load:" + f.state->WordsFilePath);
+    QVERIFY(rec.at(1).startsWith("load:") && rec.at(1) != "load:" + f.state->paths().wordsFile);
     QCOMPARE(rec.at(2), QString("start"));
     const QStringList after
-        = voiceOn ? QStringList{"stop", "load:" + f.state->WordsFilePath, "start"} : QStringList{"stop"};
+        = voiceOn ? QStringList{"stop", "load:" + f.state->paths().wordsFile, "start"} : QStringList{"stop"};
     QCOMPARE(rec.mid(3), after);
 
     // Once the trial's phrases are delivered, commands count again.
-    QTRY_VERIFY(!f.state->TryingPhrases);
+    QTRY_VERIFY(!f.state->tryingPhrases());
     if (voiceOn) {
         f.rec.say("hushby");
         QCOMPARE(f.log.with("speak:"), QStringList{"Ready"});
@@ -129,7 +130,7 @@ void TestPhraseTrial::nothingToListenWith()
     QVERIFY(!trial.listening());
     trial.timeOut();
     QCOMPARE(finished.size(), 0);
-    QTRY_VERIFY(!f.state->TryingPhrases);
+    QTRY_VERIFY(!f.state->tryingPhrases());
 }
 
 void TestPhraseTrial::closingWhileListeningGivesTheRecogniserBack()
@@ -140,10 +141,10 @@ void TestPhraseTrial::closingWhileListeningGivesTheRecogniserBack()
         QVERIFY(trial.start({"hushby"}));
         f.log.entries.clear();
     }
-    QCOMPARE(f.log.entries, (QStringList{"rec:stop", "rec:load:" + f.state->WordsFilePath, "rec:start"}));
+    QCOMPARE(f.log.entries, (QStringList{"rec:stop", "rec:load:" + f.state->paths().wordsFile, "rec:start"}));
     f.rec.say("hushby"); // queued before the trial ended: still the trial's
     QVERIFY(f.log.with("speak:").isEmpty());
-    QTRY_VERIFY(!f.state->TryingPhrases);
+    QTRY_VERIFY(!f.state->tryingPhrases());
 }
 
 QTEST_GUILESS_MAIN(TestPhraseTrial)

@@ -15,6 +15,7 @@ private slots:
     void writesAreStoredAndAnnouncedOnce_data();
     void writesAreStoredAndAnnouncedOnce();
     void everyKeyHasItsStoredName();
+    void heldOnlyWritesLeaveTheStore();
 };
 
 namespace {
@@ -111,6 +112,41 @@ void TestSettings::everyKeyHasItsStoredName()
         QCOMPARE(QString::fromLatin1(k.name), names[int(i)]);
         QCOMPARE(&SettingKeys::info(k.key), &k); // the table is indexed by its keys
     }
+}
+
+// Start-up's trimmed name and phone and a voice command's auto dial are for this run: the file
+// keeps what the person saved.
+void TestSettings::heldOnlyWritesLeaveTheStore()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("s.ini");
+    {
+        QSettings raw(ini, QSettings::IniFormat);
+        raw.setValue("Settings/Name", "  Lee ");
+        raw.setValue("Settings/HomePhone", "555-0100");
+    }
+    SettingsStore store(ini);
+    SettingsFlags flags;
+    Settings settings(store, flags);
+    settings.load();
+    QSignalSpy spy(&settings, &Settings::changed);
+
+    settings.trimFamilyInfo();
+    settings.trimFamilyInfo();
+    QCOMPARE(flags.FamilyName, QString("Lee"));
+    QCOMPARE(flags.HomePhone, QString("555-0100"));
+    settings.setAutoDialUnsaved(true);
+    settings.setAutoDialUnsaved(true);
+    QVERIFY(flags.AutoDial);
+    QCOMPARE(announced(spy), (QList<SettingKey>{SettingKey::Name, SettingKey::AutoDial}));
+
+    QCOMPARE(store.GetSetting("Name", "missing"), QString("  Lee "));
+    QCOMPARE(store.GetSetting("AutoDial", "missing"), QString("missing"));
+    spy.clear();
+    settings.load();
+    QCOMPARE(flags.FamilyName, QString("  Lee "));
+    QVERIFY(!flags.AutoDial);
+    QCOMPARE(announced(spy), (QList<SettingKey>{SettingKey::Name, SettingKey::AutoDial}));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -25,7 +25,7 @@ struct Fixture : FakeServices {
     }
     QByteArray file() const
     {
-        QFile f(state->InfoFilePath);
+        QFile f(state->paths().infoFile);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
@@ -180,7 +180,7 @@ void TestSetupWizard::failedSaveKeepsWhatWasTyped()
 {
     Fixture f;
     // A folder where the file should be: the save cannot write it, even as root.
-    QVERIFY(QDir().mkpath(f.state->InfoFilePath));
+    QVERIFY(QDir().mkpath(f.state->paths().infoFile));
     f.wizard->open();
     f.wizard->press(SetupWizard::Next, numbered("typed "));
 
@@ -189,17 +189,17 @@ void TestSetupWizard::failedSaveKeepsWhatWasTyped()
     QVERIFY(!f.wizard->refillBoxes());
     QVERIFY(f.wizard->unsaved());
     QCOMPARE(f.wizard->page(), 1);
-    QCOMPARE(f.state->TodayInfo.trimmed(InfoRecord::WeAreAt), QString("typed 0"));
+    QCOMPARE(f.state->todayInfo().trimmed(InfoRecord::WeAreAt), QString("typed 0"));
 
     f.wizard->press(SetupWizard::Close, numbered("typed "));
     QVERIFY(f.wizard->closing());
     f.wizard->closed();
-    QVERIFY(!f.state->WizardOpen);
+    QVERIFY(!f.state->wizardOpen());
 
     // The next opening shows what is only in memory, and the next good save stores it.
     f.wizard->open();
-    QCOMPARE(f.state->TodayInfo.trimmed(InfoRecord::WeAreAt), QString("typed 0"));
-    QVERIFY(QDir().rmdir(f.state->InfoFilePath));
+    QCOMPARE(f.state->todayInfo().trimmed(InfoRecord::WeAreAt), QString("typed 0"));
+    QVERIFY(QDir().rmdir(f.state->paths().infoFile));
     f.wizard->press(SetupWizard::Next, numbered("typed "));
     QVERIFY(!f.wizard->unsaved());
     QVERIFY(f.wizard->refillBoxes());
@@ -211,17 +211,19 @@ void TestSetupWizard::openingReadsTheFile()
     Fixture f;
     InfoRecord rec;
     rec.setField(InfoRecord::PolicePhone, "911");
-    QVERIFY(InfoFile::write(f.state->InfoFilePath, 1, rec));
-    f.state->WizardPage = 4;
+    QVERIFY(InfoFile::write(f.state->paths().infoFile, 1, rec));
+    f.state->setWizardPage(4);
     f.wizard->open();
-    QVERIFY(f.state->WizardOpen);
-    QCOMPARE(f.state->WizardPage, 0);
-    QCOMPARE(f.state->TodayInfo.trimmed(InfoRecord::PolicePhone), QString("911"));
+    QVERIFY(f.state->wizardOpen());
+    QCOMPARE(f.state->wizardPage(), 0);
+    QCOMPARE(f.state->todayInfo().trimmed(InfoRecord::PolicePhone), QString("911"));
 
     // An unreadable file leaves today's information as it was.
-    f.state->InfoFilePath = f.dir.path();
+    DataPaths paths = f.state->paths();
+    paths.infoFile = f.dir.path();
+    f.state->overridePaths(paths);
     f.wizard->open();
-    QCOMPARE(f.state->TodayInfo.trimmed(InfoRecord::PolicePhone), QString("911"));
+    QCOMPARE(f.state->todayInfo().trimmed(InfoRecord::PolicePhone), QString("911"));
 }
 
 void TestSetupWizard::multiLineLimit_data()

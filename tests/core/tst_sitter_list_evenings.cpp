@@ -44,7 +44,7 @@ struct Fixture {
         rec.setField(SitterRecord::SitterName, name);
         rec.setField(SitterRecord::Wage, wage);
         rec.setField(SitterRecord::HoursWorked, hours);
-        if (!SitterFile::add(state->SitterFilePath, rec).ok())
+        if (!SitterFile::add(state->paths().sitterFile, rec).ok())
             qFatal("cannot write the fixture");
     }
     // Times an absence of `secs`, ending it there.
@@ -56,7 +56,7 @@ struct Fixture {
     }
     QByteArray logBytes() const
     {
-        QFile f(state->EveningLogPath);
+        QFile f(state->paths().eveningLog);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
@@ -128,7 +128,7 @@ void TestSitterListEvenings::whileStillTimingTheEndIsNow()
     f.clock.current = kEvening.addSecs(65 * 60);
     f.timing->tick();
     f.list->addTimer();
-    const EveningLog::ReadOutcome out = EveningLog::read(f.state->EveningLogPath);
+    const EveningLog::ReadOutcome out = EveningLog::read(f.state->paths().eveningLog);
     QVERIFY2(out.ok, qPrintable(out.error));
     QCOMPARE(out.evenings.size(), 1);
     QCOMPARE(out.evenings[0].started, kEvening);
@@ -161,7 +161,7 @@ void TestSitterListEvenings::noLineWithoutASavedSitterOrTime()
     f.list->addTimer();
     QCOMPARE(f.list->box(5), hours); // the hours box gets its time all the same
     QCOMPARE(f.log.with("message:"), messages);
-    QVERIFY(!QFile::exists(f.state->EveningLogPath));
+    QVERIFY(!QFile::exists(f.state->paths().eveningLog));
 }
 
 void TestSitterListEvenings::damagedLogIsReportedAndKept()
@@ -169,7 +169,7 @@ void TestSitterListEvenings::damagedLogIsReportedAndKept()
     Fixture f;
     const QByteArray damaged = kHeader + "2026-12-09\tAnn Lee\t1\tlast night\n";
     {
-        QFile file(f.state->EveningLogPath);
+        QFile file(f.state->paths().eveningLog);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(damaged);
     }
@@ -179,7 +179,7 @@ void TestSitterListEvenings::damagedLogIsReportedAndKept()
     QCOMPARE(f.logBytes(), damaged);
     const QStringList shown = f.log.with("message:");
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith("Evening Log|The evening log " + f.state->EveningLogPath + " is damaged at line 2")
+    QVERIFY2(shown[0].startsWith("Evening Log|The evening log " + f.state->paths().eveningLog + " is damaged at line 2")
                  && shown[0].endsWith("this evening was not added to it."),
              qPrintable(shown[0]));
     QCOMPARE(f.prompter.lastIcon, Prompter::Icon::Warning);

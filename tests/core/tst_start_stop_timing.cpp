@@ -98,8 +98,8 @@ void TestStartStopTiming::elapsedIsReadFromTheClock()
     r.timing->tick();
     QCOMPARE(r.timing->label(), label);
     const QStringList parts = label.split(' ');
-    QCOMPARE(QString::number(r.state->TimedHours), parts[0]);
-    QCOMPARE(QString::number(r.state->TimedMinutes), parts[2]);
+    QCOMPARE(QString::number(r.state->timing().hours), parts[0]);
+    QCOMPARE(QString::number(r.state->timing().minutes), parts[2]);
     QVERIFY(r.log.entries.isEmpty()); // no password asked while the option is off
 }
 
@@ -109,7 +109,7 @@ void TestStartStopTiming::endCountsTheTimeSleptThrough()
     Run &r = *f.run;
     r.timing->click(r.windows);
     QCOMPARE(f.stored().toString(), QStringLiteral("2026-12-10T18:05:00Z"));
-    QCOMPARE(r.state->TimingStarted, kEvening);
+    QCOMPARE(r.state->timing().started, kEvening);
 
     // Asleep two hours: not one tick came.
     f.clock.current = kEvening.addSecs(2 * 3600 + 20);
@@ -118,9 +118,9 @@ void TestStartStopTiming::endCountsTheTimeSleptThrough()
     QCOMPARE(r.timing->caption(), QStringLiteral("Start &Time"));
     QCOMPARE(r.timerRuns, (QList<bool>{true, false}));
     QCOMPARE(r.timing->label(), QStringLiteral("2 hrs, 0 mins"));
-    QCOMPARE(int(r.state->TimedHours), 2);
-    QCOMPARE(int(r.state->TimedMinutes), 0);
-    QCOMPARE(r.state->TimingEnded, kEvening.addSecs(2 * 3600 + 20));
+    QCOMPARE(int(r.state->timing().hours), 2);
+    QCOMPARE(int(r.state->timing().minutes), 0);
+    QCOMPARE(r.state->timing().ended, kEvening.addSecs(2 * 3600 + 20));
     QVERIFY(!f.stored().isValid());
 
     // Ended, the time stays put.
@@ -130,8 +130,8 @@ void TestStartStopTiming::endCountsTheTimeSleptThrough()
 
     r.timing->click(r.windows);
     QCOMPARE(r.timing->label(), QStringLiteral("0 hrs, 0 mins"));
-    QCOMPARE(int(r.state->TimedHours), 0);
-    QVERIFY(!r.state->TimingEnded.isValid());
+    QCOMPARE(int(r.state->timing().hours), 0);
+    QVERIFY(!r.state->timing().ended.isValid());
 }
 
 void TestStartStopTiming::restartCarriesOn()
@@ -144,7 +144,7 @@ void TestStartStopTiming::restartCarriesOn()
     QVERIFY(r.timing->running());
     QCOMPARE(r.timing->caption(), QStringLiteral("End &Time"));
     QCOMPARE(r.timing->label(), QStringLiteral("1 hrs, 35 mins"));
-    QCOMPARE(r.state->TimingStarted, kEvening);
+    QCOMPARE(r.state->timing().started, kEvening);
 
     f.clock.current = kEvening.addSecs(3 * 3600);
     r.timing->click(r.windows);
@@ -211,7 +211,7 @@ void TestStartStopTiming::refusedClicksChangeNothing()
     QFETCH(QStringList, asked);
     Fixture f;
     Run &r = *f.run;
-    r.state->SettingsFlags.UsePassword = true;
+    r.state->settings.setFlag(SettingKey::UsePassword, true);
     if (running) {
         r.timing->click(r.windows);
         f.clock.current = kEvening.addSecs(3 * 60);
@@ -223,7 +223,7 @@ void TestStartStopTiming::refusedClicksChangeNothing()
     const QString label = r.timing->label();
     const QVariant stored = f.stored();
     r.windows.passwordRight = false;
-    r.state->TopWindowOn = topWindow;
+    r.state->setTopWindowOn(topWindow);
     QSignalSpy changed(r.timing.get(), &StartStopTiming::changed);
     r.timing->click(r.windows);
     QCOMPARE(r.log.entries, asked);
@@ -235,7 +235,7 @@ void TestStartStopTiming::refusedClicksChangeNothing()
     QVERIFY(r.timerRuns.isEmpty());
 
     // The right password switches it.
-    r.state->TopWindowOn = false;
+    r.state->setTopWindowOn(false);
     r.windows.passwordRight = true;
     r.timing->click(r.windows);
     QCOMPARE(r.timing->running(), !running);

@@ -89,6 +89,7 @@ struct Rig {
         interpreter = std::make_unique<VoiceCommandInterpreter>(
             list, flags, info, VoiceCommandInterpreter::Services{sound.get(), dialing.get(), &events, &keys, c},
             kAlarm);
+        interpreter->switchAutoDial = [this](bool on) { flags.AutoDial = on; };
     }
     void hear(const QString &phrase)
     {

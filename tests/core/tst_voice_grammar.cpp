@@ -174,7 +174,7 @@ private slots:
         services.recognizer = &rec;
         services.prompter = &prompter;
         AppState state(services, dataDir.path(), dataDir.filePath(QStringLiteral("s.ini")), dataDir.path());
-        state.SettingsFlags.VoiceOn = true;
+        state.settings.setFlag(SettingKey::VoiceOn, true);
         AppLogic logic(state);
         logic.LoadVoiceGrammar();
         logic.LoadVoiceGrammar();

@@ -70,7 +70,7 @@ private slots:
 void TestHelpWindows::getting_started_lights_each_hint_then_closes()
 {
     Fixture f;
-    f.state->FirstRun = true;
+    f.state->setFirstRun(true);
     GettingStartedWindow w(*f.state, nullptr);
     w.show();
     QCOMPARE(w.timer()->interval(), 6000);
@@ -85,7 +85,7 @@ void TestHelpWindows::getting_started_lights_each_hint_then_closes()
     }
     QVERIFY(!w.isVisible());
     QVERIFY(!w.timer()->isActive());
-    QVERIFY(!f.state->FirstRun);
+    QVERIFY(!f.state->firstRun());
     QCOMPARE(w.hint(3)->text(),
              QStringLiteral(
                  "This will keep \"The Hushby\" on top of other programs, so all information is always displayed."));
@@ -94,13 +94,13 @@ void TestHelpWindows::getting_started_lights_each_hint_then_closes()
 void TestHelpWindows::getting_started_closed_early_is_done_for_the_run()
 {
     Fixture f;
-    f.state->FirstRun = true;
+    f.state->setFirstRun(true);
     GettingStartedWindow w(*f.state, nullptr);
     w.show();
     w.nextStepTick();
     w.close();
     QVERIFY(!w.timer()->isActive());
-    QVERIFY(!f.state->FirstRun);
+    QVERIFY(!f.state->firstRun());
 }
 
 void TestHelpWindows::info_window_sits_beside_its_label_data()

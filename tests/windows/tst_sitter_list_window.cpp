@@ -43,7 +43,7 @@ struct Fixture {
                 qFatal("cannot write the fixture");
         }
     }
-    QString path() const { return state->SitterFilePath; }
+    QString path() const { return state->paths().sitterFile; }
     SitterListWindow *open()
     {
         window = std::make_unique<SitterListWindow>(*state, windows, nullptr);
@@ -452,8 +452,10 @@ void TestSitterListWindow::addTimerToHours()
     QFETCH(int, minutes);
     QFETCH(QString, after);
     Fixture f({"Ann"});
-    f.state->TimedHours = qint16(hours);
-    f.state->TimedMinutes = qint16(minutes);
+    TimedAbsence timed;
+    timed.hours = qint16(hours);
+    timed.minutes = qint16(minutes);
+    f.state->setTiming(timed);
     f.open();
     f.type(5, before);
     f.click(SitterListWindow::AddTimerToHours);
@@ -664,16 +666,19 @@ void TestSitterListWindow::closingEndsAPausedSearch()
     QVERIFY(f.window->list().Searching);
     f.window->close();
     QVERIFY(!f.window->list().Searching);
-    QVERIFY(f.state->ListClosing);
 
-    f.state->ListClosing = false; // as the main window does before opening the list
+    // Opened again, nothing of the closing is left over: a search starts at the first match and
+    // Find Next goes on to the next one.
     f.open();
     QVERIFY(!f.window->list().Searching);
-    QVERIFY(!f.state->FindNextRequested);
     QCOMPARE(f.caption(SitterListWindow::Search), QString("&Search"));
     f.window->findChild<QLineEdit *>("Text2")->setText("ann");
     f.click(SitterListWindow::Search);
     QCOMPARE(f.label(), QString("1"));
+    QCOMPARE(f.caption(SitterListWindow::Search), QString("&Find Next"));
+    f.click(SitterListWindow::Search);
+    QCOMPARE(f.label(), QString("2"));
+    QCOMPARE(f.name(), QString("Annie"));
 }
 
 QTEST_MAIN(TestSitterListWindow)

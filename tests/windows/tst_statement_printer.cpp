@@ -239,7 +239,7 @@ struct ListFixture {
         state->setPathsFromDataDir();
         SitterRecord rec;
         rec.setField(SitterRecord::SitterName, "Ann Smith");
-        if (!SitterFile::add(state->SitterFilePath, rec).ok())
+        if (!SitterFile::add(state->paths().sitterFile, rec).ok())
             qFatal("cannot write the fixture");
         window = std::make_unique<SitterListWindow>(*state, windows, nullptr);
         window->show();
@@ -255,7 +255,7 @@ void TestStatementPrinter::fromTheSitterList()
 {
     ListFixture f;
     for (const Evening &e : evenings(2, "ann smith") + evenings(1, "Ben"))
-        QVERIFY(EveningLog::append(f.state->EveningLogPath, e));
+        QVERIFY(EveningLog::append(f.state->paths().eveningLog, e));
 
     // Shift+F10 in a text box brings the window's menu, not the box's own.
     QLineEdit *name = f.window->findChild<QLineEdit *>("Text1(0)");
@@ -295,7 +295,7 @@ void TestStatementPrinter::damagedLogIsOnlyReported()
 {
     ListFixture f;
     {
-        QFile log(f.state->EveningLogPath);
+        QFile log(f.state->paths().eveningLog);
         QVERIFY(log.open(QIODevice::WriteOnly));
         log.write("date\tsitter\n");
     }

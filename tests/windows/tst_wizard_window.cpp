@@ -52,7 +52,7 @@ struct Fixture : FakeServices {
     InfoRecord stored() const
     {
         InfoRecord rec;
-        InfoFile::read(state->InfoFilePath, 1, rec);
+        InfoFile::read(state->paths().infoFile, 1, rec);
         return rec;
     }
 };
@@ -90,13 +90,13 @@ void TestWizardWindow::opensFilledOnTheFirstPage()
     rec.setField(InfoRecord::WeAreAt, "Dinner\r\nat eight");
     rec.setField(InfoRecord::BackupRelation, "Aunt");
     rec.setStored(InfoRecord::FriendsAllowed, "Yes");
-    QVERIFY(InfoFile::write(f.state->InfoFilePath, 1, rec));
-    f.state->WizardPage = 3;
+    QVERIFY(InfoFile::write(f.state->paths().infoFile, 1, rec));
+    f.state->setWizardPage(3);
     WizardWindow &w = f.open();
 
     QCOMPARE(w.size(), QSize(543, 423));
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
-    QVERIFY(f.state->WizardOpen);
+    QVERIFY(f.state->wizardOpen());
     QCOMPARE(w.pages()->currentIndex(), 0);
     QCOMPARE(w.progressBar()->maximum(), 6);
     QCOMPARE(w.progressBar()->value(), 0);
@@ -205,7 +205,7 @@ void TestWizardWindow::bedtimeTheReminderCannotRead()
     Fixture f;
     InfoRecord rec;
     rec.setField(InfoRecord::Bedtime, stored);
-    QVERIFY(InfoFile::write(f.state->InfoFilePath, 1, rec));
+    QVERIFY(InfoFile::write(f.state->paths().infoFile, 1, rec));
     WizardWindow &w = f.open();
     auto *hint = w.pages()->findChild<QLabel *>("BedtimeHint");
     QVERIFY(hint);
@@ -263,7 +263,7 @@ void TestWizardWindow::closeOnAMiddlePageSavesEveryPage()
 
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    QVERIFY(!f.state->WizardOpen);
+    QVERIFY(!f.state->wizardOpen());
     QCOMPARE(f.log.entries.size(), 1);
     QVERIFY(f.log.entries.first().endsWith("push.wav"));
     const InfoRecord rec = f.stored();
@@ -272,7 +272,7 @@ void TestWizardWindow::closeOnAMiddlePageSavesEveryPage()
     QCOMPARE(rec.trimmed(InfoRecord::Bedtime), QString("8:30"));
     QCOMPARE(rec.trimmed(InfoRecord::Dinner), QString("Pasta"));
     QCOMPARE(rec.field(InfoRecord::FriendsAllowed), QString("Yes"));
-    QCOMPARE(QFileInfo(f.state->InfoFilePath).size(), qint64(InfoRecord::RecordLength));
+    QCOMPARE(QFileInfo(f.state->paths().infoFile).size(), qint64(InfoRecord::RecordLength));
 }
 
 void TestWizardWindow::finishSavesAndCloses()
@@ -290,7 +290,7 @@ void TestWizardWindow::finishSavesAndCloses()
     QTest::keyClicks(f.memo(FriendsNames), "  Sam and Jo  ");
     f.mousePress(SetupWizard::Next);
     QVERIFY(!w.isVisible());
-    QVERIFY(!f.state->WizardOpen);
+    QVERIFY(!f.state->wizardOpen());
     QCOMPARE(f.stored().trimmed(InfoRecord::FriendsNames), QString("Sam and Jo"));
 }
 
@@ -298,7 +298,7 @@ void TestWizardWindow::failedSaveKeepsTheTypedText()
 {
     Fixture f;
     // A folder in the file's place: no save can write it, even as root.
-    QVERIFY(QDir().mkpath(f.state->InfoFilePath));
+    QVERIFY(QDir().mkpath(f.state->paths().infoFile));
     WizardWindow &w = f.open();
     QTest::keyClicks(f.memo(WeAreAt), "  Rivera's  ");
     f.mousePress(SetupWizard::Next);
@@ -405,7 +405,7 @@ void TestWizardWindow::tabsDoNotMoveThePage()
     QCOMPARE(w.pages()->currentIndex(), 0);
     QTest::keyClick(f.line(Relation), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(w.pages()->currentIndex(), 0);
-    QCOMPARE(f.state->WizardPage, 0);
+    QCOMPARE(f.state->wizardPage(), 0);
 }
 
 // Screen readers read the buttons by their words; the arrows in the captions are drawn only.

@@ -38,8 +38,7 @@ struct Fixture {
         s.sound = &sound;
         QDir().mkpath(dir.filePath("data"));
         state = std::make_unique<AppState>(s, dir.filePath("data"), dir.filePath("s.ini"), dir.filePath("pw"));
-        state->WordsFilePath = dir.filePath("data/words.txt");
-        QFile f(state->WordsFilePath);
+        QFile f(state->paths().wordsFile);
         if (f.open(QIODevice::WriteOnly))
             f.write(words);
         QFile dict(dict_path());
@@ -132,7 +131,7 @@ void TestWordsWindow::editsAndSaves()
     w->save();
     QCOMPARE(f.offered, w->phrases());
     QCOMPARE(saved.count(), 1);
-    QCOMPARE(readAll(f.state->WordsFilePath),
+    QCOMPARE(readAll(f.state->paths().wordsFile),
              QByteArray("# comment\r\n<start>=hushby hushby\r\n<start>=call hushby\r\nother=line\r\n"));
 }
 
@@ -152,7 +151,7 @@ void TestWordsWindow::unpronounceableIsMarkedAndNeverSaved()
     QSignalSpy saved(w.get(), &WordsWindow::saved);
     w->save();
     QCOMPARE(saved.count(), 0);
-    QCOMPARE(readAll(f.state->WordsFilePath), kWords);
+    QCOMPARE(readAll(f.state->paths().wordsFile), kWords);
     QVERIFY(f.log.with("message:").last().contains(QString::fromUtf8("café")));
 
     // Edited in place into something it can say, the list saves.
@@ -171,7 +170,7 @@ void TestWordsWindow::recogniserRefusalIsNotSaved()
     w->removePhrase();
     w->save();
     QVERIFY(w->result() != QDialog::Accepted);
-    QCOMPARE(readAll(f.state->WordsFilePath), kWords);
+    QCOMPARE(readAll(f.state->paths().wordsFile), kWords);
     QVERIFY(f.log.with("message:").last().contains("no phrase is left"));
 }
 
@@ -180,12 +179,14 @@ void TestWordsWindow::failedWriteIsTold()
     Fixture f(kWords);
     auto w = f.window();
     // The file's folder is gone: nothing can be written there, and the failure is told.
-    f.state->WordsFilePath = f.dir.filePath("missing/words.txt");
+    DataPaths paths = f.state->paths();
+    paths.wordsFile = f.dir.filePath("missing/words.txt");
+    f.state->overridePaths(paths);
     QSignalSpy saved(w.get(), &WordsWindow::saved);
     w->save();
     QCOMPARE(saved.count(), 0);
     QVERIFY(f.log.with("message:").last().contains("could not be saved"));
-    QVERIFY(!QFile::exists(f.state->WordsFilePath));
+    QVERIFY(!QFile::exists(f.state->paths().wordsFile));
 }
 
 // The recogniser itself, not a stand-in: it takes the shipped list and refuses an empty one.
@@ -201,7 +202,7 @@ void TestWordsWindow::realRecogniserJudges()
     QSignalSpy saved(&w, &WordsWindow::saved);
     w.save();
     QCOMPARE(saved.count(), 1);
-    QCOMPARE(VoiceGrammar::readPhraseLines(f.state->WordsFilePath), w.phrases());
+    QCOMPARE(VoiceGrammar::readPhraseLines(f.state->paths().wordsFile), w.phrases());
 
     WordsWindow empty(*f.state, nullptr);
     while (empty.lstPhrases()->count())
@@ -209,7 +210,7 @@ void TestWordsWindow::realRecogniserJudges()
     empty.save();
     QCOMPARE(saved.count(), 1);
     QVERIFY(f.log.with("message:").last().contains("does not accept"));
-    QVERIFY(!VoiceGrammar::readPhraseLines(f.state->WordsFilePath).isEmpty());
+    QVERIFY(!VoiceGrammar::readPhraseLines(f.state->paths().wordsFile).isEmpty());
 }
 
 void TestWordsWindow::tryShowsWhatWasHeard_data()
@@ -259,7 +260,7 @@ void TestWordsWindow::tryShowsWhatWasHeard()
     QCOMPARE(w->cmdTry()->caption(), QString("&Try"));
     QVERIFY(w->lblHeard()->isVisibleTo(w.get()));
     QCOMPARE(w->lblHeard()->text(), shown);
-    QVERIFY(!readAll(f.state->WordsFilePath).contains("call hushby")); // trying saves nothing
+    QVERIFY(!readAll(f.state->paths().wordsFile).contains("call hushby")); // trying saves nothing
 
     const QString build = qEnvironmentVariable("HUSHBY_BUILD_DIR");
     if (QByteArray(QTest::currentDataTag()) == "heard" && !build.isEmpty() && QDir().mkpath(build + "/screenshots"))
