@@ -5,6 +5,7 @@
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QHash>
 #include <QMediaDevices>
 #include <QMutexLocker>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -130,9 +132,14 @@ FliteSpeech::~FliteSpeech()
 {
     m_worker->quit();
     m_worker->wait();
-    if (m_sink) {
-        m_sink->disconnect(this);
-        m_sink->stop();
+    // The sink's destructor runs the event loop: nothing of ours may be delivered in it, and it
+    // must go while this object is still whole, not with the children after the members.
+    m_watchdog->stop();
+    QCoreApplication::removePostedEvents(this);
+    if (QAudioSink *sink = std::exchange(m_sink, nullptr)) {
+        sink->disconnect(this);
+        sink->stop();
+        delete sink;
     }
 }
 
