@@ -4,14 +4,16 @@
 #include "voice/pronunciation.h"
 #include "voice/recogniser_files.h"
 
+#include <QFuture>
+#include <QPromise>
 #include <QSet>
+#include <QThread>
 
 #include <err.h>
 #include <pocketsphinx.h>
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <vector>
 
 namespace {
@@ -32,6 +34,10 @@ CommandDecoder::CommandDecoder(Passes passes) : m_passes(passes)
 
 CommandDecoder::~CommandDecoder()
 {
+    if (m_phonePassThread) {
+        m_phonePassThread->quit();
+        m_phonePassThread->wait();
+    }
     free();
 }
 
@@ -367,6 +373,21 @@ void measure(const PassResult &grammar, const PassResult &phones, const QHash<QS
 
 } // namespace
 
+QObject *CommandDecoder::phonePassContext()
+{
+    // Started on first use: decoders built only to be adopted, or to score the grammar, never
+    // need it.
+    if (!m_phonePassThread) {
+        m_phonePassThread = std::make_unique<QThread>();
+        m_phonePassThread->setObjectName(QStringLiteral("phone pass"));
+        m_phonePassContext = new QObject;
+        m_phonePassContext->moveToThread(m_phonePassThread.get());
+        QObject::connect(m_phonePassThread.get(), &QThread::finished, m_phonePassContext, &QObject::deleteLater);
+        m_phonePassThread->start();
+    }
+    return m_phonePassContext;
+}
+
 QString CommandDecoder::recognise(const int16_t *samples, int count)
 {
     m_scores = {};
@@ -374,10 +395,21 @@ QString CommandDecoder::recognise(const int16_t *samples, int count)
     if (!m_grammarDecoder || !m_phoneDecoder || count <= 0)
         return {};
     const QVector<int16_t> audio = prepared(samples, count);
-    std::future<PassResult> phonePass = std::async(
-        std::launch::async, [&] { return runPass(m_phoneDecoder, SearchPhones, audio.constData(), count); });
+    // The job owns the promise: once the result is in, this may return while the job is still
+    // finishing it.
+    auto phonesHeard = std::make_shared<QPromise<PassResult>>();
+    QFuture<PassResult> phonePass = phonesHeard->future();
+    QMetaObject::invokeMethod(
+        phonePassContext(),
+        [promise = std::move(phonesHeard), ps = m_phoneDecoder, &audio, count] {
+            promise->start();
+            promise->addResult(runPass(ps, SearchPhones, audio.constData(), count));
+            promise->finish();
+        },
+        Qt::QueuedConnection);
     const PassResult grammar = runPass(m_grammarDecoder, SearchCommands, audio.constData(), count);
-    measure(grammar, phonePass.get(), m_pronunciations, m_scores);
+    phonePass.waitForFinished();
+    measure(grammar, phonePass.result(), m_pronunciations, m_scores);
     m_scores.clarityDb = clarityDb(samples, count);
     m_scores.features = ConfidenceJudge::features(m_scores);
 

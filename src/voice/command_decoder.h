@@ -11,12 +11,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
+class QObject;
+class QThread;
 struct ps_decoder_s;
 
 // Recognises spoken commands from a fixed list of phrases in 16 kHz mono 16-bit audio, and
 // rejects speech that is none of them. Each utterance is decoded twice at once: against the
-// grammar of the phrases and by a free phone loop; ConfidenceJudge weighs the two. Not
+// grammar of the phrases and by a free phone loop; ConfidenceJudge weighs the two. The phone
+// loop runs on a thread the decoder starts on its first utterance and ends when destroyed. Not
 // thread-safe: use one CommandDecoder per thread.
 class CommandDecoder
 {
@@ -89,6 +93,7 @@ private:
     // The utterance with the faint noise floor every pass hears it with.
     static QVector<int16_t> withNoiseFloor(const int16_t *samples, int count);
     QString recognise(const int16_t *samples, int count);
+    QObject *phonePassContext();
     bool fail(const QString &why);
     void free();
 
@@ -97,6 +102,9 @@ private:
     QByteArray m_adaptation;
     ps_decoder_s *m_grammarDecoder = nullptr;
     ps_decoder_s *m_phoneDecoder = nullptr; // the free phone loop
+    // Where the phone loop runs beside the grammar pass; stays with this decoder on adopt().
+    std::unique_ptr<QThread> m_phonePassThread;
+    QObject *m_phonePassContext = nullptr; // lives on m_phonePassThread
     QString m_error;
     CommandGrammar m_grammar;
     ConfidenceJudge m_judge;

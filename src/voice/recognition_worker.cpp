@@ -11,14 +11,24 @@
 
 RecognitionWorker::RecognitionWorker(QObject *parent) : QObject(parent)
 {
+    m_refinementThread.setObjectName(QStringLiteral("refinement"));
+    m_refinementContext = new QObject;
+    m_refinementContext->moveToThread(&m_refinementThread);
+    connect(&m_refinementThread, &QThread::finished, m_refinementContext, &QObject::deleteLater);
+    // Behind the decoding of the next utterance, which must not wait. QThread's own priorities
+    // leave a thread of the normal policy as it is on Linux; its nice value is what counts.
+    connect(
+        &m_refinementThread, &QThread::started, m_refinementContext,
+        [] { setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10); }, Qt::DirectConnection);
+    m_refinementThread.start();
 }
 
 RecognitionWorker::~RecognitionWorker()
 {
     stopListening();
     m_stopping = true;
-    if (m_job.joinable())
-        m_job.join();
+    m_refinementThread.quit();
+    m_refinementThread.wait();
 }
 
 bool RecognitionWorker::loadPhrases(const QStringList &phrases, QStringList *unpronounceable, QString *error)
@@ -137,8 +147,8 @@ void RecognitionWorker::feedAudio(const QByteArray &pcm)
     }
     // The decoder keeps the audio of the last utterance only. A command heard while the last
     // one is still measured is not measured: the next will be.
-    if (!phrases.isEmpty() && !phrases.last().isEmpty() && m_probe && !m_busy) {
-        runInBackground([this, probe = m_probe, audio = m_decoder.lastUtterance(), generation = m_generation] {
+    if (!phrases.isEmpty() && !phrases.last().isEmpty() && m_probe && !m_refining) {
+        refine([this, probe = m_probe, audio = m_decoder.lastUtterance(), generation = m_generation] {
             const QVector<double> scores = probe->measure(audio.constData(), int(audio.size()), &m_stopping);
             QMetaObject::invokeMethod(
                 this, [this, generation, scores] { measured(generation, scores); }, Qt::QueuedConnection);
@@ -147,21 +157,15 @@ void RecognitionWorker::feedAudio(const QByteArray &pcm)
     adoptBetweenUtterances();
 }
 
-void RecognitionWorker::runInBackground(std::function<void()> job)
+void RecognitionWorker::refine(std::function<void()> job)
 {
-    m_busy = true;
-    if (m_job.joinable())
-        m_job.join(); // it has handed over its result already
-    m_job = std::thread([job = std::move(job)] {
-        // Behind the decoding of the next utterance, which must not wait.
-        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
-        job();
-    });
+    m_refining = true;
+    QMetaObject::invokeMethod(m_refinementContext, std::move(job), Qt::QueuedConnection);
 }
 
 void RecognitionWorker::measured(int generation, const QVector<double> &scores)
 {
-    m_busy = false;
+    m_refining = false;
     if (generation == m_generation && !scores.isEmpty()) {
         m_learned.addUtterance(scores);
         emit speakerWarpLearned(m_learned.toText());
@@ -171,7 +175,7 @@ void RecognitionWorker::measured(int generation, const QVector<double> &scores)
 
 void RecognitionWorker::rebuildIfDue()
 {
-    if (m_busy || !m_decoder.isLoaded())
+    if (m_refining || !m_decoder.isLoaded())
         return;
     const double wanted = m_learned.warp();
     const QByteArray adaptation = adaptationFor(wanted);
@@ -183,7 +187,7 @@ void RecognitionWorker::rebuildIfDue()
         adaptIfDue();
         return;
     }
-    runInBackground([this, phrases = m_phrases, wanted, adaptation, generation = m_generation] {
+    refine([this, phrases = m_phrases, wanted, adaptation, generation = m_generation] {
         auto decoder = std::make_shared<CommandDecoder>();
         if (!m_stopping)
             decoder->load(phrases, nullptr, {}, {}, wanted, adaptation);
@@ -196,7 +200,7 @@ void RecognitionWorker::rebuildIfDue()
 void RecognitionWorker::rebuilt(int generation, double warp, const QByteArray &adaptation,
                                 const std::shared_ptr<CommandDecoder> &decoder)
 {
-    m_busy = false;
+    m_refining = false;
     if (generation == m_generation) {
         if (decoder->isLoaded())
             m_built = decoder;
@@ -221,10 +225,10 @@ void RecognitionWorker::adaptIfDue()
 {
     const double warp = m_decoder.warp();
     const bool stale = m_adaptation.isEmpty() || m_adaptation.warp() != warp;
-    if (m_busy || m_adaptationFailed || m_heard.size() < SpeakerAdaptation::MinUtterances
+    if (m_refining || m_adaptationFailed || m_heard.size() < SpeakerAdaptation::MinUtterances
         || (!stale && m_heardSinceAdaptation < SpeakerAdaptation::MinUtterances))
         return;
-    runInBackground([this, heard = m_heard, prons = m_decoder.pronunciations(), warp, generation = m_generation] {
+    refine([this, heard = m_heard, prons = m_decoder.pronunciations(), warp, generation = m_generation] {
         QString error;
         const SpeakerAdaptation a = SpeakerAdaptation::estimate(heard, prons, warp, {}, &m_stopping, &error);
         QMetaObject::invokeMethod(
@@ -234,7 +238,7 @@ void RecognitionWorker::adaptIfDue()
 
 void RecognitionWorker::adapted(int generation, const SpeakerAdaptation &adaptation, const QString &error)
 {
-    m_busy = false;
+    m_refining = false;
     if (generation == m_generation) {
         if (adaptation.isEmpty()) {
             m_adaptationFailed = true;

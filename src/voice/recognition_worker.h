@@ -6,11 +6,11 @@
 #include <QAudioDevice>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class QAudioSource;
 class QIODevice;
@@ -22,6 +22,16 @@ class WarpProbe;
 // filterbank; when what is learned from them chooses another warp, a decoder for it is built in
 // the background too and takes over between utterances. Once enough commands have been accepted
 // at a warp, the model is adapted to them the same way, and again as more come in.
+//
+// The voice folder's threads, each a QThread with an object living on it that work is posted to
+// with QMetaObject::invokeMethod and that answers with queued calls:
+// - "recogniser" (SphinxRecognizer): this worker; the microphone, and decoding every utterance.
+// - "refinement" (this worker's own): one job at a time, at a lower priority so that decoding the
+//   next utterance never waits for it: measuring a command at every warp, building the decoder
+//   for a learned warp, adapting the model. Results for phrases loaded since are dropped.
+// - "phone pass" (each CommandDecoder that judges): the phone loop of an utterance, while the
+//   grammar pass runs on the decoding thread; the decoder waits for it.
+// - "flite" (FliteSpeech): synthesising speech.
 class RecognitionWorker : public QObject
 {
     Q_OBJECT
@@ -32,7 +42,7 @@ public:
     // The warp the decoder decodes at now.
     double decoderWarp() const { return m_decoder.warp(); }
     // Whether a measurement, an adaptation or a new decoder is being made in the background.
-    bool isRefining() const { return m_busy; }
+    bool isRefining() const { return m_refining; }
     // Whether the decoder decodes with the model adapted to the family's voices.
     bool isAdapted() const { return !m_decoder.adaptation().isEmpty(); }
 
@@ -59,7 +69,8 @@ signals:
 
 private:
     void readAudio();
-    void runInBackground(std::function<void()> job);
+    // Posts job to the refinement thread; nothing else is started there until its result is in.
+    void refine(std::function<void()> job);
     void measured(int generation, const QVector<double> &scores);
     void rebuildIfDue();
     void rebuilt(int generation, double warp, const QByteArray &adaptation,
@@ -86,7 +97,8 @@ private:
     int m_heardSinceAdaptation = 0;
     bool m_adaptationFailed = false; // not tried again for these phrases
     int m_generation = 0; // of the phrases: results for older ones are dropped
-    bool m_busy = false;
-    std::thread m_job;
-    std::atomic<bool> m_stopping{false};
+    bool m_refining = false; // a job is on the refinement thread or its result is on its way
+    std::atomic<bool> m_stopping{false}; // polled by the long jobs
+    QThread m_refinementThread;
+    QObject *m_refinementContext = nullptr; // lives on m_refinementThread
 };

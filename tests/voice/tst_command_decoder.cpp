@@ -1,5 +1,6 @@
 #include "core/speaker_warp.h"
 #include "core/voice_grammar.h"
+#include "support/threads.h"
 #include "voice/command_decoder.h"
 #include "voice/recognition_worker.h"
 #include "voice/sphinx_recognizer.h"
@@ -326,6 +327,25 @@ private slots:
         for (qsizetype at = 0; at < audio.size(); at += 640)
             heard += d->feed(audio.mid(at, 640));
         QCOMPARE(heard, QStringList{"call police"});
+    }
+
+    // The phone loop runs beside the grammar pass on one thread per decoder, started by its first
+    // utterance, kept for the next ones and ended with the decoder.
+    void phonePassThreadLastsAsLongAsItsDecoder()
+    {
+        const QByteArray audio = speak("slt", "call police");
+        QVERIFY(!audio.isEmpty());
+        QCOMPARE(threads::countNamed("phone pass"), 0);
+        {
+            const auto d = decoder();
+            QVERIFY(d);
+            QCOMPARE(threads::countNamed("phone pass"), 0);
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(d->decode(audio), QStringLiteral("call police"));
+            QCOMPARE(threads::countNamed("phone pass"), 1);
+        }
+        // The thread may take a moment to leave the kernel's list once it has finished.
+        QTRY_COMPARE(threads::countNamed("phone pass"), 0);
     }
 
     void editedWordListIsHeardLetterForLetter()

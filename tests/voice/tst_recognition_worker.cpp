@@ -1,7 +1,9 @@
 #include "core/voice_grammar.h"
+#include "support/threads.h"
 #include "voice/recognition_worker.h"
 #include "voice/synthesised_speech.h"
 
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,31 @@ private slots:
             worker.feedAudio(audio.mid(at, chunk));
 
         QCOMPARE(events, QStringList({"start", "hushby", "start", "call police"}));
+    }
+
+    // Refinement runs behind the decoding of the next utterance, on a thread that ends with the
+    // worker, also in the middle of a job.
+    void refinementRunsBehindDecodingAndEndsWithTheWorker()
+    {
+        const QByteArray command = synthesisedSpeech(m_dir.path(), "slt", "call police");
+        QVERIFY(!command.isEmpty());
+        const QByteArray quiet(32000, '\0');
+        {
+            RecognitionWorker worker;
+            QString error;
+            QVERIFY2(worker.loadPhrases(m_phrases, nullptr, &error), qPrintable(error));
+            QSignalSpy heard(&worker, &RecognitionWorker::phraseFinished);
+            worker.feedAudio(quiet + command + quiet);
+            QCOMPARE(heard.size(), 1);
+            QCOMPARE(heard.first().first().toString(), QStringLiteral("call police"));
+            QVERIFY(worker.isRefining()); // the command is being measured at every warp
+            QCOMPARE(threads::countNamed("refinement"), 1);
+            QTRY_COMPARE(threads::niceOf("refinement"), threads::niceOfMain() + 10);
+            QCOMPARE(threads::niceOf("phone pass"), threads::niceOfMain());
+        }
+        // The thread may take a moment to leave the kernel's list once it has finished.
+        QTRY_COMPARE(threads::countNamed("refinement"), 0);
+        QTRY_COMPARE(threads::countNamed("phone pass"), 0);
     }
 };
 
