@@ -12,8 +12,10 @@
 namespace {
 // Wave files larger than this are no sounds of ours.
 constexpr qint64 MaxWaveBytes = 16 * 1024 * 1024;
-// Small enough that a press is heard at once, large enough not to starve on a busy machine.
-constexpr int BufferMs = 60;
+// Small enough that a press is heard at once, large enough not to starve on a busy machine:
+// at 60 ms the test speaker ran dry for 5-20 ms in one sound of four or five, even on an idle
+// machine; at 100 ms it did not in twenty.
+constexpr int BufferMs = 100;
 } // namespace
 
 QtSoundPlayer::QtSoundPlayer()
@@ -126,7 +128,8 @@ void QtSoundPlayer::pauseIfStillIdle()
         if (!m_voices.isEmpty() || m_idleSamples < m_pauseAfterSamples)
             return;
     }
-    if (m_sink && m_sink->state() == QAudio::ActiveState)
+    // Idle too: a sink that ran dry for a moment says so, and must pause all the same.
+    if (m_sink && (m_sink->state() == QAudio::ActiveState || m_sink->state() == QAudio::IdleState))
         m_sink->suspend();
 }
 
