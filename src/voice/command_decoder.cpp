@@ -291,7 +291,8 @@ double CommandDecoder::grammarScore(const QVector<int16_t> &preparedAudio)
 {
     if (!m_grammarDecoder || preparedAudio.isEmpty())
         return std::nan("");
-    const PassResult grammar = runPass(m_grammarDecoder, SearchCommands, preparedAudio.constData(), int(preparedAudio.size()));
+    const PassResult grammar
+        = runPass(m_grammarDecoder, SearchCommands, preparedAudio.constData(), int(preparedAudio.size()));
     if (grammar.segments.isEmpty() || grammar.frames <= 0)
         return std::nan("");
     double sum = 0;

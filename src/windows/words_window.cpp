@@ -1,7 +1,7 @@
 #include "windows/words_window.h"
 
-#include "controls/look.h"
 #include "controls/command_button.h"
+#include "controls/look.h"
 #include "core/app_state.h"
 #include "core/phrase_trial.h"
 #include "core/voice_grammar.h"
