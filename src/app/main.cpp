@@ -18,19 +18,25 @@
 #include <QGuiApplication>
 #include <QProcessEnvironment>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
 // Today's information as a PDF, for scripts: no window, no display, nothing written but the PDF.
-int printSheet(const CommandLine &options, int argc, char **argv)
+// Runs work(dataDir) as a command without a window: no display is needed.
+int withoutDisplay(const CommandLine &options, int argc, char **argv,
+                   const std::function<int(const QString &dataDir)> &work)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     app.setApplicationName("The Hushby");
-    const QString dataDir = !options.dataDir.isEmpty()
-        ? options.dataDir
-        : AppState::defaultDataDir(QCoreApplication::applicationDirPath());
+    return work(!options.dataDir.isEmpty() ? options.dataDir
+                                           : AppState::defaultDataDir(QCoreApplication::applicationDirPath()));
+}
+
+int printSheet(const CommandLine &options, const QString &dataDir)
+{
     InfoRecord record;
     const QString infoPath = QDir(dataDir).filePath("Hushby.dta");
     QString error;
@@ -51,15 +57,8 @@ int printSheet(const CommandLine &options, int argc, char **argv)
 
 // A statement of the evening log as a PDF or a CSV table, for scripts: like the sheet, without a
 // window or a display, and nothing written but the one file, whole.
-int writeStatement(const CommandLine &options, int argc, char **argv)
+int writeStatement(const CommandLine &options, const QString &dataDir)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    app.setApplicationName("The Hushby");
-    const QString dataDir = !options.dataDir.isEmpty()
-        ? options.dataDir
-        : AppState::defaultDataDir(QCoreApplication::applicationDirPath());
     QString error;
     const auto statement = EveningStatement::fromLog(QDir(dataDir).filePath(EveningLog::fileName()),
                                                      options.statementYear, options.statementSitter, &error);
@@ -96,9 +95,11 @@ int main(int argc, char **argv)
     }
 
     if (!options.printPdf.isEmpty())
-        return printSheet(options, argc, argv);
+        return withoutDisplay(options, argc, argv,
+                              [&](const QString &dataDir) { return printSheet(options, dataDir); });
     if (options.statementYear > 0)
-        return writeStatement(options, argc, argv);
+        return withoutDisplay(options, argc, argv,
+                              [&](const QString &dataDir) { return writeStatement(options, dataDir); });
 
     // Chosen by argument, not by environment, so that a dialer the program starts keeps the
     // desktop's own platform.
