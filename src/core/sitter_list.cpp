@@ -45,12 +45,12 @@ QString SitterList::fullText()
 
 QString SitterList::addCaption() const
 {
-    return AddingNew ? QStringLiteral("&Save") : QStringLiteral("&Add New Sitter");
+    return m_addingNew ? QStringLiteral("&Save") : QStringLiteral("&Add New Sitter");
 }
 
 QString SitterList::searchCaption() const
 {
-    return Searching ? QStringLiteral("&Find Next") : QStringLiteral("&Search");
+    return m_searching ? QStringLiteral("&Find Next") : QStringLiteral("&Search");
 }
 
 bool SitterList::refused(const SitterFile::Outcome &out)
@@ -83,12 +83,12 @@ void SitterList::clearBoxes()
 
 void SitterList::ShowSitter()
 {
-    const SitterFile::Outcome out = SitterFile::read(m_state.paths().sitterFile, CurrentSitter, m_buffer);
+    const SitterFile::Outcome out = SitterFile::read(m_state.paths().sitterFile, m_current, m_buffer);
     if (out.status == SitterFile::Status::TooLarge) {
         refused(out);
-        SitterCount = 0;
+        m_count = 0;
     } else if (out.status != SitterFile::Status::Error) {
-        SitterCount = out.count;
+        m_count = out.count;
     }
     for (int i = 0; i < BoxCount; ++i)
         if (stored(i))
@@ -97,24 +97,24 @@ void SitterList::ShowSitter()
     m_boxes[TotalBox].clear();
     // The position read, not the number stored in it: a record carrying a wrong number must not
     // send the next update to another record.
-    CurrentSitter = out.ok() ? out.number : m_buffer.Number;
-    m_label = QString::number(CurrentSitter);
-    if (SitterCount > 0)
-        AddingNew = false;
+    m_current = out.ok() ? out.number : m_buffer.Number;
+    m_label = QString::number(m_current);
+    if (m_count > 0)
+        m_addingNew = false;
 }
 
 void SitterList::placeBrowseButtons()
 {
-    m_backVisible = !AddingNew && CurrentSitter > 1;
-    m_nextVisible = !AddingNew && CurrentSitter < SitterCount;
+    m_backVisible = !m_addingNew && m_current > 1;
+    m_nextVisible = !m_addingNew && m_current < m_count;
 }
 
 void SitterList::open()
 {
-    CurrentSitter = 1;
+    m_current = 1;
     ShowSitter();
-    if (SitterCount == 0) {
-        AddingNew = true;
+    if (m_count == 0) {
+        m_addingNew = true;
         m_label = QString::number(1);
     }
     placeBrowseButtons();
@@ -125,35 +125,35 @@ void SitterList::update()
 {
     // Adding, or nothing on display (an empty file): the typed sitter is saved as a new one
     // rather than written over a record that is not shown.
-    if (AddingNew || CurrentSitter < 1) {
-        AddingNew = true;
+    if (m_addingNew || m_current < 1) {
+        m_addingNew = true;
         addOrSave();
         return;
     }
-    const SitterFile::Outcome out = SitterFile::write(m_state.paths().sitterFile, CurrentSitter, fromBoxes());
+    const SitterFile::Outcome out = SitterFile::write(m_state.paths().sitterFile, m_current, fromBoxes());
     if (!refused(out) && !out.ok())
         m_state.tellSaveFailed();
     if (out.ok())
-        SitterCount = out.count;
+        m_count = out.count;
     done();
 }
 
 void SitterList::erase()
 {
-    if (!AddingNew && CurrentSitter < 1)
+    if (!m_addingNew && m_current < 1)
         return;
     Prompter *prompter = m_state.services.prompter;
     if (!prompter
         || !prompter->question(QStringLiteral("Are you sure you want to erase this sitter from the list?"),
                                QStringLiteral("Are you sure?")))
         return;
-    if (AddingNew) {
+    if (m_addingNew) {
         cancelEntry();
         return;
     }
     clearBoxes();
     SitterFile::Outcome out
-        = SitterFile::write(m_state.paths().sitterFile, CurrentSitter, SitterRecord::erased(qint16(CurrentSitter)));
+        = SitterFile::write(m_state.paths().sitterFile, m_current, SitterRecord::erased(qint16(m_current)));
     refused(out);
     ShowSitter();
     placeBrowseButtons();
@@ -164,10 +164,10 @@ void SitterList::erase()
 void SitterList::cancelEntry()
 {
     clearBoxes();
-    if (SitterCount > 0) {
+    if (m_count > 0) {
         ShowSitter();
     } else {
-        AddingNew = true;
+        m_addingNew = true;
         m_label = QString::number(1);
     }
     placeBrowseButtons();
@@ -176,7 +176,7 @@ void SitterList::cancelEntry()
 
 void SitterList::back()
 {
-    CurrentSitter = qMax(1, CurrentSitter - 1);
+    m_current = qMax(1, m_current - 1);
     m_boxes[TotalBox].clear();
     ShowSitter();
     placeBrowseButtons();
@@ -185,7 +185,7 @@ void SitterList::back()
 
 void SitterList::next()
 {
-    CurrentSitter = qMax(1, qMin(CurrentSitter + 1, SitterCount));
+    m_current = qMax(1, qMin(m_current + 1, m_count));
     m_boxes[TotalBox].clear();
     ShowSitter();
     placeBrowseButtons();
@@ -221,7 +221,7 @@ void SitterList::logEvening()
     Prompter *prompter = m_state.services.prompter;
     // The number an unsaved entry is shown with is only a guess: erasing or another add can give
     // it to someone else, and the evening would then be put down to the wrong sitter.
-    if (AddingNew || CurrentSitter < 1) {
+    if (m_addingNew || m_current < 1) {
         if (prompter)
             prompter->message(unsavedEveningText(), QStringLiteral("Evening Log"), Prompter::Icon::Information);
         return;
@@ -230,7 +230,7 @@ void SitterList::logEvening()
     Evening e;
     e.date = now.toLocalTime().date();
     e.sitterName = m_boxes[0];
-    e.recordNumber = CurrentSitter;
+    e.recordNumber = m_current;
     e.started = timed.started;
     e.ended = timed.running || !timed.ended.isValid() ? now.toUTC() : timed.ended;
     e.hours = timed.hours;
@@ -244,17 +244,17 @@ void SitterList::logEvening()
 
 void SitterList::addOrSave()
 {
-    if (AddingNew) {
+    if (m_addingNew) {
         save();
         placeBrowseButtons();
         done();
         return;
     }
     clearBoxes();
-    AddingNew = true;
+    m_addingNew = true;
     const SitterFile::Outcome slot = SitterFile::nextSlot(m_state.paths().sitterFile);
     // The number the entry will really get: an erased slot is reused before the file grows.
-    m_label = QString::number(slot.ok() ? slot.number : SitterCount + 1);
+    m_label = QString::number(slot.ok() ? slot.number : m_count + 1);
     placeBrowseButtons();
     done();
 }
@@ -269,9 +269,9 @@ bool SitterList::save()
                                                Prompter::Icon::Critical);
         return false;
     }
-    CurrentSitter = out.number;
+    m_current = out.number;
     ShowSitter();
-    AddingNew = false;
+    m_addingNew = false;
     return true;
 }
 
@@ -280,7 +280,7 @@ void SitterList::setSearchText(const QString &text)
     if (text == m_searchText)
         return;
     m_searchText = text;
-    if (Searching) {
+    if (m_searching) {
         endSearch();
         done();
     }
@@ -288,12 +288,12 @@ void SitterList::setSearchText(const QString &text)
 
 void SitterList::search()
 {
-    if (!Searching) {
-        Searching = true;
+    if (!m_searching) {
+        m_searching = true;
         m_searchFor = m_searchText.trimmed();
         scanFrom(1);
     } else {
-        ResumeAfter = CurrentSitter;
+        m_resumeAfter = m_current;
         findNext();
     }
     done();
@@ -301,11 +301,11 @@ void SitterList::search()
 
 void SitterList::findNext()
 {
-    if (m_match >= SitterCount) {
+    if (m_match >= m_count) {
         endSearch();
         return;
     }
-    scanFrom(ResumeAfter + 1);
+    scanFrom(m_resumeAfter + 1);
 }
 
 void SitterList::scanFrom(int from)
@@ -323,22 +323,22 @@ void SitterList::scanFrom(int from)
         return;
     }
     m_match = out.number;
-    CurrentSitter = m_match;
+    m_current = m_match;
     ShowSitter();
     placeBrowseButtons();
 }
 
 void SitterList::endSearch()
 {
-    Searching = false;
-    ResumeAfter = 0;
+    m_searching = false;
+    m_resumeAfter = 0;
     m_match = 0;
 }
 
 void SitterList::closing()
 {
-    AddingNew = false;
-    if (Searching)
+    m_addingNew = false;
+    if (m_searching)
         endSearch();
     done();
 }

@@ -41,11 +41,13 @@ public:
     QString box(int i) const { return m_boxes[i]; }
     void setBox(int i, const QString &text) { m_boxes[i] = text; }
 
-    int CurrentSitter = 1;
-    int SitterCount = 0;
-    bool AddingNew = false;
-    bool Searching = false;
-    int ResumeAfter = 0;
+    // The record shown (1-based), and how many the file holds.
+    int currentSitter() const { return m_current; }
+    int sitterCount() const { return m_count; }
+    // A new sitter is being entered: the boxes are no record of the file yet.
+    bool addingNew() const { return m_addingNew; }
+    // A search is paused at a match; the next Search press goes on from it.
+    bool searching() const { return m_searching; }
 
     QString recordLabel() const { return m_label; }
     QString addCaption() const;
@@ -81,6 +83,11 @@ private:
     QString m_label;
     QString m_searchText;
     QString m_searchFor;
+    int m_current = 1;
+    int m_count = 0;
+    bool m_addingNew = false;
+    bool m_searching = false;
+    int m_resumeAfter = 0; // the match a search goes on after
     int m_match = 0;
     bool m_backVisible = false;
     bool m_nextVisible = false;

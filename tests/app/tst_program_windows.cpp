@@ -263,10 +263,10 @@ void TestProgramWindows::closingTheMainWindowEndsASearch()
     ModalHandler<SitterListWindow> list([&](SitterListWindow *w) {
         w->findChild<QLineEdit *>("Text2")->setText("ann");
         QTest::mouseClick(w->command(SitterListWindow::Search), Qt::LeftButton);
-        searchedFirst = w->list().Searching && w->list().CurrentSitter == 1;
+        searchedFirst = w->list().searching() && w->list().currentSitter() == 1;
         p.main.close();
         listShown = w->isVisible();
-        searching = w->list().Searching;
+        searching = w->list().searching();
     });
     p.main.panelPress(MainWindow::PanelCommand::SitterList);
     QVERIFY(list.handled());

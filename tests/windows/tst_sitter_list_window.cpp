@@ -618,7 +618,7 @@ void TestSitterListWindow::searchWalksTheMatches()
     f.click(SitterListWindow::Search);
     QCOMPARE(f.name(), QString("Cy Smithson"));
     QCOMPARE(f.caption(SitterListWindow::Search), QString("&Search")); // nothing after record 4
-    QVERIFY(!f.window->list().Searching);
+    QVERIFY(!f.window->list().searching());
 
     // Three matches in a row; the one after the last ends the search on the last.
     f.click(SitterListWindow::Back);
@@ -663,14 +663,14 @@ void TestSitterListWindow::closingEndsAPausedSearch()
     f.open();
     f.window->findChild<QLineEdit *>("Text2")->setText("ann");
     f.click(SitterListWindow::Search);
-    QVERIFY(f.window->list().Searching);
+    QVERIFY(f.window->list().searching());
     f.window->close();
-    QVERIFY(!f.window->list().Searching);
+    QVERIFY(!f.window->list().searching());
 
     // Opened again, nothing of the closing is left over: a search starts at the first match and
     // Find Next goes on to the next one.
     f.open();
-    QVERIFY(!f.window->list().Searching);
+    QVERIFY(!f.window->list().searching());
     QCOMPARE(f.caption(SitterListWindow::Search), QString("&Search"));
     f.window->findChild<QLineEdit *>("Text2")->setText("ann");
     f.click(SitterListWindow::Search);
