@@ -56,9 +56,9 @@ cst_voice *voiceNamed(const QString &name)
     auto it = voices.constFind(name);
     if (it != voices.constEnd())
         return it.value();
+    // A voice that cannot be loaded is kept as missing: it is reported once, not tried each time.
     cst_voice *v = FliteSpeech::availableVoices().contains(name) ? loadVoice(name) : nullptr;
-    if (v)
-        voices.insert(name, v);
+    voices.insert(name, v);
     return v;
 }
 
