@@ -3,7 +3,8 @@
 # (from /proc/PID/stat), with voice commands off, with them on in a silent room, and with them on
 # while real recorded talk that is no command is played into the virtual microphone, a pause after
 # each clip; then the time until the main window is mapped against a minimal Qt Widgets window,
-# interleaved, medians.
+# interleaved, medians, also against the same window showing a line of text. Beside the silent
+# room it prints, for scale, what the cheapest possible reader of the same microphone costs.
 #
 #   bench/evening.sh [BUILD_DIR] [PROGRAM...]
 #
@@ -12,7 +13,9 @@
 # after the other, in the same run.
 # SECONDS_MEASURED (default 40), SETTLE (seconds after the window is mapped before measuring,
 # default 15) and STARTS (default 15) change the length of each measurement, when it begins, and
-# the number of starts of each program.
+# the number of starts of each program. Everything runs with a session bus, as on a desktop (one is
+# started when there is none); SESSION_BUS=no runs without one, where the first text a window
+# shows makes Qt's accessibility launch a bus and wait for it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -35,7 +38,18 @@ corpus=$build/real-corpus
 source scripts/test-services.sh
 [ -n "${HUSHBY_TEST_AUDIO:-}" ] || { echo "evening: no audio server" >&2; exit 1; }
 work=$(mktemp -d)
-cleanup() { rm -rf "$work"; hushby_stop_services; }
+bus_pid=""
+if [ "${SESSION_BUS:-yes}" = no ]; then
+  unset DBUS_SESSION_BUS_ADDRESS
+elif [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  eval "$(dbus-launch --sh-syntax)"
+  bus_pid=$DBUS_SESSION_BUS_PID
+fi
+cleanup() {
+  rm -rf "$work"
+  [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
+  hushby_stop_services
+}
 trap cleanup EXIT
 
 # Talk: clips from every voice pack, none a command, each followed by a second and a half of quiet
@@ -86,6 +100,20 @@ cpu_share() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
+# The floor under the silent room: a reader that does nothing but take the blocks off the sound
+# server, the way the program asks for them.
+floor_share() {
+  "$build/bench/bench_capture_floor" &
+  local pid=$! before after
+  sleep 3
+  before=$(ticks_of "$pid")
+  sleep "$seconds"
+  after=$(ticks_of "$pid")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  awk -v t=$((after - before)) -v c="$clk" -v s="$seconds" 'BEGIN {printf "%.2f", 100 * t / c / s}'
+}
+
 # Several programs are told apart by their folders.
 label() { [ ${#programs[@]} -gt 1 ] && printf '%-14s' "$(basename "$(dirname "${programs[$1]}")")" || true; }
 for state in "voice off, nothing happening:False:no" "voice on, a silent room:True:no" \
@@ -95,6 +123,11 @@ for state in "voice off, nothing happening:False:no" "voice on, a silent room:Tr
     share=$(cpu_share "${programs[$i]}" "$voice" "$talk")
     printf '%s%-36s %6s%% of a core over %s s\n' "$(label "$i")" "$title" "$share" "$seconds"
   done
+  if [ "$voice$talk" = Trueno ]; then
+    pad=""
+    [ ${#programs[@]} -le 1 ] || pad=$(printf '%14s' '')
+    printf '%s%-36s %6s%% of a core over %s s\n' "$pad" "  a bare reader of the microphone" "$(floor_share)" "$seconds"
+  fi
 done
 
 # Start-up: the minimal window and each program in turn, so that the machine's load falls on all.
@@ -104,6 +137,8 @@ printf '[Settings]\nName=Bench\n' >"$home/config/The Hushby/The Hushby.ini"
 for _ in $(seq 1 "$starts"); do
   "$build/bench/bench_map_wait" "Minimal Window" "$build/bench/bench_minimal_window" | cut -d' ' -f1 \
     >>"$work/start-min.txt"
+  "$build/bench/bench_map_wait" "Minimal Text Window" "$build/bench/bench_minimal_window" text | cut -d' ' -f1 \
+    >>"$work/start-text.txt"
   for i in "${!programs[@]}"; do
     XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
       "$build/bench/bench_map_wait" "The Hushby v2.0" "${programs[$i]}" --data-dir "$home/dd$i" \
@@ -111,8 +146,10 @@ for _ in $(seq 1 "$starts"); do
   done
 done
 min_ms=$(median <"$work/start-min.txt")
+text_ms=$(median <"$work/start-text.txt")
 for i in "${!programs[@]}"; do
   app_ms=$(median <"$work/start-$i.txt")
-  awk -v a="$app_ms" -v b="$min_ms" -v l="$(label "$i")" -v n="$starts" \
-    'BEGIN {printf "%sstart to the main window mapped:       %.2fx (%.0f ms against %.0f ms, medians of %d)\n", l, a/b, a, b, n}'
+  awk -v a="$app_ms" -v b="$min_ms" -v t="$text_ms" -v l="$(label "$i")" -v n="$starts" 'BEGIN {
+    printf "%sstart to the main window mapped:       %.2fx (%.0f ms against %.0f ms, medians of %d)\n", l, a/b, a, b, n
+    printf "%s  against a window with a line of text: %.2fx (%.0f ms)\n", l, a/t, t }'
 done

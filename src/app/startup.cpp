@@ -62,9 +62,12 @@ void Startup::splashLoad()
         m_splash->continueButton()->setEnabled(false);
         m_splash->show();
     }
-    if (events)
-        events->handlePendingEvents();
     const bool firstShow = !m_main;
+    // At start the splash is drawn together with the main window, which is made in a few
+    // milliseconds: drawing it first, with its own faces and background, held the main window
+    // back by more than that.
+    if (events && !firstShow)
+        events->handlePendingEvents();
     if (firstShow) {
         m_main = new MainWindow(m_state, m_logic, m_windows);
         m_main->setSplash(m_splash);

@@ -73,6 +73,7 @@ private slots:
     void personalInfoEnterSavesInOneFace();
     void wordListTooLargeIsToldAfterTheMainWindow();
     void voiceGrammarLoadsOnceTheMainWindowIsUp();
+    void nothingIsDrawnBeforeTheMainWindowIsMade();
 };
 
 void TestStartup::firstRunOrder()
@@ -213,6 +214,22 @@ void TestStartup::voiceGrammarLoadsOnceTheMainWindowIsUp()
     startup->splashLoad();
     QTest::qWait(50);
     QCOMPARE(f.log.with("rec:load:").size(), 1);
+}
+
+// Drawing the splash first held the main window back for longer than it takes to make it.
+void TestStartup::nothingIsDrawnBeforeTheMainWindowIsMade()
+{
+    AppFixture f;
+    f.storeSetting("Name", "Lee");
+    auto startup = f.startup();
+    QStringList seenAtFirstDraw;
+    f.events.pending << [&] {
+        seenAtFirstDraw << (startup->mainWindow() ? "main" : "no main")
+                        << (startup->splash() && startup->splash()->isVisible() ? "splash" : "no splash");
+    };
+    startup->run();
+    QCOMPARE(seenAtFirstDraw, QStringList({"main", "splash"}));
+    QVERIFY(startup->mainWindow()->isVisible());
 }
 
 QTEST_MAIN(TestStartup)
