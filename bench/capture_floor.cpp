@@ -34,9 +34,7 @@ void contextChanged(pa_context *context, void *)
         }
         break;
     }
-    case PA_CONTEXT_FAILED:
-        std::fprintf(stderr, "capture_floor: no sound server\n");
-        break;
+    case PA_CONTEXT_FAILED: std::fprintf(stderr, "capture_floor: no sound server\n"); break;
     default: break;
     }
 }
