@@ -114,8 +114,9 @@ floor_share() {
   awk -v t=$((after - before)) -v c="$clk" -v s="$seconds" 'BEGIN {printf "%.2f", 100 * t / c / s}'
 }
 
-# Several programs are told apart by their folders.
-label() { [ ${#programs[@]} -gt 1 ] && printf '%-14s' "$(basename "$(dirname "${programs[$1]}")")" || true; }
+# Several programs are told apart by their place in the list and their folder (two builds are
+# often both called "build").
+label() { [ ${#programs[@]} -gt 1 ] && printf '%-14s' "$(($1 + 1)) $(basename "$(dirname "${programs[$1]}")")" || true; }
 for state in "voice off, nothing happening:False:no" "voice on, a silent room:True:no" \
   "voice on, talk that is no command:True:yes"; do
   IFS=: read -r title voice talk <<<"$state"
