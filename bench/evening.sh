@@ -65,6 +65,14 @@ sox "$work/talk-once.wav" "$work/talk-once.wav" "$work/talk-once.wav" "$work/tal
 
 ticks_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 clk=$(getconf CLK_TCK)
+# share_over_measurement PID: its CPU time over the next SECONDS_MEASURED, as a percentage of one core.
+share_over_measurement() {
+  local before after
+  before=$(ticks_of "$1")
+  sleep "$seconds"
+  after=$(ticks_of "$1")
+  awk -v t=$((after - before)) -v c="$clk" -v s="$seconds" 'BEGIN {printf "%.2f", 100 * t / c / s}'
+}
 
 # cpu_share PROGRAM VOICE(True|False) TALK(yes|no): prints the percentage of one core.
 cpu_share() {
@@ -88,14 +96,12 @@ cpu_share() {
     feeder=$!
   fi
   sleep "$settle"
-  local before after
-  before=$(ticks_of "$pid")
-  sleep "$seconds"
-  after=$(ticks_of "$pid")
+  local share
+  share=$(share_over_measurement "$pid")
   [ -n "$feeder" ] && { kill "$feeder" 2>/dev/null || true; wait "$feeder" 2>/dev/null || true; }
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  awk -v t=$((after - before)) -v c="$clk" -v s="$seconds" 'BEGIN {printf "%.2f", 100 * t / c / s}'
+  echo "$share"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -104,14 +110,12 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 # server, the way the program asks for them.
 floor_share() {
   "$build/bench/bench_capture_floor" &
-  local pid=$! before after
+  local pid=$! share
   sleep 3
-  before=$(ticks_of "$pid")
-  sleep "$seconds"
-  after=$(ticks_of "$pid")
+  share=$(share_over_measurement "$pid")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  awk -v t=$((after - before)) -v c="$clk" -v s="$seconds" 'BEGIN {printf "%.2f", 100 * t / c / s}'
+  echo "$share"
 }
 
 # Several programs are told apart by their place in the list and their folder (two builds are
