@@ -83,4 +83,8 @@ for f in Hushby.dta Hushby.brw words.txt; do
   [ ! -e "/usr/bin/$f" ] || { echo "data written beside the program: /usr/bin/$f"; exit 1; }
 done
 [ -e "$data/Hushby.dta" ] || { echo "no Hushby.dta in the per-user data folder"; exit 1; }
+# Once its windows are up the program loads its voice, sound and dialing from the installed module.
+grep -q '/the-hushby/hushby-voice\.so$' <<<"$files" || { echo "missing from the package: hushby-voice.so"; exit 1; }
+run_until 'grep -q "/the-hushby/hushby-voice\.so" "/proc/$pid/maps" 2>/dev/null' ||
+  { echo "the installed program did not load hushby-voice.so"; cat "$work/hushby.log"; exit 1; }
 echo "package test passed"

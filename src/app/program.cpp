@@ -7,7 +7,7 @@
 #include "core/app_state.h"
 #include "core/speaker_warp_setting.h"
 #include "records/settings_store.h"
-#include "voice/dialer_factory.h"
+#include "services/recognizer.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,40 +21,41 @@ constexpr int PreloadDelayMs = 500;
 class PresenceWatcher : public QObject
 {
 public:
-    explicit PresenceWatcher(QtSoundPlayer &sound) : m_sound(sound) { }
+    explicit PresenceWatcher(VoiceModule &voice) : m_voice(voice) { }
     bool eventFilter(QObject *, QEvent *event) override
     {
         switch (event->type()) {
         case QEvent::Enter:
         case QEvent::MouseMove:
-        case QEvent::KeyPress: m_sound.wake(); break;
+        case QEvent::KeyPress: m_voice.wakeSound(); break;
         default: break;
         }
         return false;
     }
 
 private:
-    QtSoundPlayer &m_sound;
+    VoiceModule &m_voice;
 };
 } // namespace
 
-Program::Program(const QString &dataDir, const QString &passwordDir)
+Program::Program(const QString &dataDir, const QString &passwordDir) : m_voice(VoiceModule::fromLibrary())
 {
     Services services;
-    services.speech = &m_speech;
-    services.sound = &m_sound;
+    services.speech = &m_voice.speech();
+    services.sound = &m_voice.sound();
     services.events = &m_events;
     services.prompter = &m_prompter;
     services.pointer = &m_pointer;
     services.clock = &m_clock;
-    services.keys = &m_keys;
-    services.recognizer = &m_recognizer;
+    services.keys = &m_voice.keys();
+    services.recognizer = &m_voice.recognizer();
+    services.dialer = &m_voice.dialer();
+    services.phrases = &m_voice.phrases();
     m_state = std::make_unique<AppState>(services, dataDir, SettingsStore::defaultPath(), passwordDir);
-    // The dialer follows the settings, so it can only be made once they exist.
-    m_dialer = std::make_unique<ConfiguredDialer>(m_state->settings);
-    m_state->services.dialer = m_dialer.get();
+    // The dialer follows the settings: the module is loaded only once they exist.
+    m_voice.attach(m_state->settings);
     // Read with the settings at start-up, before the grammar is loaded at the learned warp.
-    keepSpeakerWarp(m_state->settings, m_recognizer);
+    keepSpeakerWarp(m_state->settings, m_voice.recognizer());
     m_logic = std::make_unique<AppLogic>(*m_state);
     m_windows = std::make_unique<ProgramWindows>(*m_state);
     m_startup = std::make_unique<Startup>(*m_state, *m_logic, *m_windows);
@@ -76,10 +77,10 @@ Program::Program(const QString &dataDir, const QString &passwordDir)
         m_windows->setTopmostHook([main](bool on) { main->keepOnTop(on); });
     });
     m_windows->setGrammarLoader([this] { m_logic->LoadVoiceGrammar(); });
-    m_presence = std::make_unique<PresenceWatcher>(m_sound);
+    m_presence = std::make_unique<PresenceWatcher>(m_voice);
     QCoreApplication::instance()->installEventFilter(m_presence.get());
     // Someone speaking may be giving a command whose answer is a sound: wake the output for it.
-    QObject::connect(&m_recognizer, &Recognizer::utteranceStarted, &m_sound, [this] { m_sound.wake(); });
+    QObject::connect(&m_voice.recognizer(), &Recognizer::utteranceStarted, &m_voice, [this] { m_voice.wakeSound(); });
 }
 
 Program::~Program() = default;
@@ -93,6 +94,6 @@ void Program::start()
         QStringList waves;
         for (const char *name : {"bink.wav", "push.wav", "flash.wav", "alarm.wav"})
             waves << m_state->resourcePath(QString::fromLatin1(name));
-        m_sound.preload(waves);
+        m_voice.preloadSounds(waves);
     });
 }

@@ -16,6 +16,7 @@ class Clock;
 class Dialer;
 class KeySender;
 class Recognizer;
+class PhraseChecker;
 class SoundServices;
 class InfoLine;
 
@@ -30,6 +31,7 @@ struct Services {
     Dialer *dialer = nullptr;
     KeySender *keys = nullptr;
     Recognizer *recognizer = nullptr;
+    PhraseChecker *phrases = nullptr;
 };
 
 // Where the program's files are: all in the data folder but the password file, which has a

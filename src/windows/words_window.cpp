@@ -6,9 +6,8 @@
 #include "core/phrase_trial.h"
 #include "core/voice_grammar.h"
 #include "core/word_list.h"
+#include "services/phrase_checker.h"
 #include "services/prompter.h"
-#include "voice/command_decoder.h"
-#include "voice/pronunciation.h"
 #include "windows/stored_properties.h"
 
 #include <QFile>
@@ -23,18 +22,12 @@ const QString kTitle = QStringLiteral("Modify words for Hushby.");
 const QString kTryCaption = QStringLiteral("&Try");
 const QString kTryHint = QStringLiteral("Try listens once to the phrases above and shows which one it heard.");
 
-QString decoderVerdict(const QStringList &phrases)
-{
-    CommandDecoder decoder;
-    if (decoder.load(phrases))
-        return {};
-    return decoder.errorString();
-}
-
 } // namespace
 
 WordsWindow::WordsWindow(AppState &state, QWidget *owner)
-    : QDialog(owner), m_state(state), m_accepts(decoderVerdict), m_dictionary(Pronunciation::defaultDictionaryPath())
+    : QDialog(owner), m_state(state), m_accepts([checker = state.services.phrases](const QStringList &phrases) {
+          return checker ? checker->refusal(phrases) : QString();
+      })
 {
     setObjectName("WordsDialog");
     setWindowTitle(kTitle);
@@ -160,20 +153,25 @@ QStringList WordsWindow::phrases() const
     return out;
 }
 
+QStringList WordsWindow::wordsOf(const QString &phrase) const
+{
+    PhraseChecker *checker = m_state.services.phrases;
+    return checker ? checker->wordsOfPhrase(phrase) : QStringList();
+}
+
 // One look-up for many words: each one reads the whole dictionary.
 void WordsWindow::lookUp(const QStringList &list)
 {
     QSet<QString> words;
     for (const QString &p : list)
-        for (const QString &w : Pronunciation::wordsOfPhrase(p))
+        for (const QString &w : wordsOf(p))
             if (!m_pronounceable.contains(w))
                 words.insert(w);
     if (words.isEmpty())
         return;
     QStringList missing;
-    bool ok = false;
-    Pronunciation::lookup(words, m_dictionary, &missing, &ok);
-    if (!ok) {
+    PhraseChecker *checker = m_state.services.phrases;
+    if (!checker || !checker->lookUp(words, m_dictionary, &missing)) {
         m_dictionaryRead = false;
         return;
     }
@@ -184,7 +182,7 @@ void WordsWindow::lookUp(const QStringList &list)
 QStringList WordsWindow::unpronounceable(const QString &phrase) const
 {
     QStringList out;
-    for (const QString &w : Pronunciation::wordsOfPhrase(phrase))
+    for (const QString &w : wordsOf(phrase))
         if (!m_pronounceable.value(w, true) && !out.contains(w))
             out << w;
     return out;

@@ -49,6 +49,7 @@ signals:
 
 private:
     void load();
+    QStringList wordsOf(const QString &phrase) const;
     void lookUp(const QStringList &phrases);
     void mark(QListWidgetItem *item);
     void showProblem();

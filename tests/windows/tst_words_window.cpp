@@ -6,6 +6,7 @@
 #include "core/word_list.h"
 #include "fakes/recording_fakes.h"
 #include "voice/pronunciation.h"
+#include "voice/recogniser_phrase_checker.h"
 #include "windows/words_window.h"
 
 #include <QLabel>
@@ -27,6 +28,7 @@ struct Fixture {
     CallLog log;
     FakePrompter prompter{log};
     FakeSound sound{log};
+    RecogniserPhraseChecker phrases;
     std::unique_ptr<AppState> state;
     QStringList offered; // what the recogniser was asked to take
     QString verdict; // its answer: empty takes the list
@@ -36,6 +38,7 @@ struct Fixture {
         Services s;
         s.prompter = &prompter;
         s.sound = &sound;
+        s.phrases = &phrases;
         QDir().mkpath(dir.filePath("data"));
         state = std::make_unique<AppState>(s, dir.filePath("data"), dir.filePath("s.ini"), dir.filePath("pw"));
         QFile f(state->paths().wordsFile);

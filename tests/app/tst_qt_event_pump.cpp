@@ -1,4 +1,4 @@
-#include "voice/qt_event_pump.h"
+#include "app/qt_event_pump.h"
 
 #include <QTest>
 

@@ -1,0 +1,33 @@
+#pragma once
+#include "voice/dialer_factory.h"
+#include "voice/flite_speech.h"
+#include "voice/qt_sound_player.h"
+#include "voice/recogniser_phrase_checker.h"
+#include "voice/sphinx_recognizer.h"
+#include "voice/voice_backends.h"
+#include "voice/xtest_key_sender.h"
+
+// The real services, as the module hands them to the program.
+class LoadedVoiceBackends : public VoiceBackends
+{
+public:
+    explicit LoadedVoiceBackends(Settings &settings);
+
+    SpeechOutput &speech() override { return m_speech; }
+    SoundPlayer &sound() override { return m_sound; }
+    void preloadSounds(const QStringList &paths) override { m_sound.preload(paths); }
+    void wakeSound() override { m_sound.wake(); }
+    Recognizer &recognizer() override { return m_recognizer; }
+    void reportTo(const RecognizerReports &reports) override;
+    KeySender &keys() override { return m_keys; }
+    Dialer &dialer() override { return m_dialer; }
+    PhraseChecker &phrases() override { return m_phrases; }
+
+private:
+    FliteSpeech m_speech;
+    QtSoundPlayer m_sound;
+    XTestKeySender m_keys;
+    SphinxRecognizer m_recognizer;
+    ConfiguredDialer m_dialer;
+    RecogniserPhraseChecker m_phrases;
+};
