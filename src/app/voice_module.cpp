@@ -1,12 +1,5 @@
 #include "app/voice_module.h"
 
-#include "services/dialer.h"
-#include "services/key_sender.h"
-#include "services/phrase_checker.h"
-#include "services/recognizer.h"
-#include "services/sound_player.h"
-#include "services/speech_output.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -168,8 +161,8 @@ private:
 
 VoiceModule::VoiceModule(Maker make, QObject *parent)
     : QObject(parent), m_make(std::move(make)), m_speech(std::make_unique<Speech>(*this)),
-      m_sound(std::make_unique<Sound>(*this)), m_listener(std::make_unique<Listener>(*this)),
-      m_keys(std::make_unique<Keys>(*this)), m_dialing(std::make_unique<Dialing>(*this)),
+      m_sound(std::make_unique<Sound>(*this)), m_listener(new Listener(*this)), m_recognizer(m_listener),
+      m_keys(std::make_unique<Keys>(*this)), m_dialer(std::make_unique<Dialing>(*this)),
       m_phrases(std::make_unique<Phrases>(*this))
 {
 }
@@ -223,36 +216,6 @@ bool VoiceModule::load()
     if (m_textSpoken)
         m_loaded->speech().onTextSpoken(m_textSpoken);
     return true;
-}
-
-SpeechOutput &VoiceModule::speech()
-{
-    return *m_speech;
-}
-
-SoundPlayer &VoiceModule::sound()
-{
-    return *m_sound;
-}
-
-Recognizer &VoiceModule::recognizer()
-{
-    return *m_listener;
-}
-
-KeySender &VoiceModule::keys()
-{
-    return *m_keys;
-}
-
-Dialer &VoiceModule::dialer()
-{
-    return *m_dialing;
-}
-
-PhraseChecker &VoiceModule::phrases()
-{
-    return *m_phrases;
 }
 
 void VoiceModule::preloadSounds(const QStringList &paths)

@@ -1,18 +1,14 @@
 #pragma once
 #include "voice/voice_backends.h"
 
-#include <QObject>
-#include <QString>
-#include <functional>
-#include <memory>
+#include "services/dialer.h"
+#include "services/key_sender.h"
+#include "services/phrase_checker.h"
+#include "services/recognizer.h"
+#include "services/sound_player.h"
+#include "services/speech_output.h"
 
-class Dialer;
-class KeySender;
-class PhraseChecker;
-class Recognizer;
-class Settings;
-class SoundPlayer;
-class SpeechOutput;
+#include <memory>
 
 // Stands in for the services of the voice module (hushby-voice.so) and passes every call on to
 // them. The module is loaded by the first call that needs it: in the program, the grammar or the
@@ -37,12 +33,12 @@ public:
     bool isLoaded() const { return m_loaded != nullptr; }
     QString errorString() const { return m_error; }
 
-    SpeechOutput &speech();
-    SoundPlayer &sound();
-    Recognizer &recognizer();
-    KeySender &keys();
-    Dialer &dialer();
-    PhraseChecker &phrases();
+    SpeechOutput &speech() { return *m_speech; }
+    SoundPlayer &sound() { return *m_sound; }
+    Recognizer &recognizer() { return *m_recognizer; }
+    KeySender &keys() { return *m_keys; }
+    Dialer &dialer() { return *m_dialer; }
+    PhraseChecker &phrases() { return *m_phrases; }
     void preloadSounds(const QStringList &paths);
     // Does not load the module: until it is loaded there is no output to wake.
     void wakeSound();
@@ -61,10 +57,11 @@ private:
     bool m_failed = false;
     QString m_error;
     std::function<void()> m_textSpoken;
-    std::unique_ptr<Speech> m_speech;
-    std::unique_ptr<Sound> m_sound;
-    std::unique_ptr<Listener> m_listener;
-    std::unique_ptr<Keys> m_keys;
-    std::unique_ptr<Dialing> m_dialing;
-    std::unique_ptr<Phrases> m_phrases;
+    std::unique_ptr<SpeechOutput> m_speech;
+    std::unique_ptr<SoundPlayer> m_sound;
+    Listener *m_listener; // m_recognizer, as what it is
+    std::unique_ptr<Recognizer> m_recognizer;
+    std::unique_ptr<KeySender> m_keys;
+    std::unique_ptr<Dialer> m_dialer;
+    std::unique_ptr<PhraseChecker> m_phrases;
 };
