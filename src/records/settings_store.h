@@ -39,6 +39,9 @@ public:
 
 private:
     bool getBool(const QString &key, bool def) const;
+    // False when the file holds a value the INI reader would take for serialized data and it
+    // cannot be rewritten to hold it as text: the file is then not read at all.
+    bool valuesAreText() const;
 
     QString m_path;
 };

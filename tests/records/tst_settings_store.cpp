@@ -40,6 +40,8 @@ private slots:
     void textRoundTrip();
     void handEditedText_data();
     void handEditedText();
+    void serializedValueReadsAsText_data();
+    void serializedValueReadsAsText();
     void writersTouchOnlyTheirKeys();
     void fullDiskFailsAndKeepsOldFile();
     void firstSaveIsPrivate();
@@ -212,6 +214,38 @@ void TestSettingsStore::handEditedText()
     QFETCH(QString, name);
     writeIni(line);
     QCOMPARE(SettingsStore(m_ini).GetSetting(QStringLiteral("Name"), QStringLiteral("default")), name);
+}
+
+// The INI reader would build data of whatever size such a value's bytes claim (the first row asks
+// for a list of 640 million items); typed into the file by hand, it is the text typed.
+void TestSettingsStore::serializedValueReadsAsText_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("name");
+    const QByteArray list = R"(@Variant(\0\0\0\x9&)(\0\0\0\x1&))";
+    const QString listText = QStringLiteral("@Variant(") + QChar(0) + QChar(0) + QChar(0) + QStringLiteral("\t&)(")
+        + QChar(0) + QChar(0) + QChar(0) + QChar(1) + QStringLiteral("&)");
+    QTest::newRow("value") << "Name=" + list << listText;
+    QTest::newRow("quoted value") << "Name=\"" + list + "\"" << listText;
+    QTest::newRow("list element") << "Name=Smith, " + list << "Smith, " + listText;
+    QTest::newRow("short") << QByteArray("Name=@Variant(\\0\\0\\0\\x2\\0)")
+                           << QStringLiteral("@Variant(") + QChar(0) + QChar(0) + QChar(0) + QChar(2) + QChar(0)
+            + QStringLiteral(")");
+    QTest::newRow("inside the text") << QByteArray("Name=Smith @Variant(x)") << "Smith @Variant(x)";
+    QTest::newRow("escaped by the writer") << QByteArray("Name=@@Variant(x)") << "@Variant(x)";
+}
+
+void TestSettingsStore::serializedValueReadsAsText()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, name);
+    writeIni(line + "\nHomePhone=555-0100\nDialer=tel");
+    QCOMPARE(SettingsStore(m_ini).GetSetting(QStringLiteral("Name"), QStringLiteral("default")), name);
+    QCOMPARE(SettingsStore(m_ini).GetSetting(QStringLiteral("Dialer"), QString()), QString("tel"));
+    // Saved again and read back, nothing else changes.
+    QVERIFY(SettingsStore(m_ini).SaveSetting(QStringLiteral("HomePhone"), QStringLiteral("555-0199")));
+    QCOMPARE(SettingsStore(m_ini).GetSetting(QStringLiteral("Name"), QStringLiteral("default")), name);
+    QCOMPARE(SettingsStore(m_ini).GetSetting(QStringLiteral("HomePhone"), QString()), QString("555-0199"));
 }
 
 void TestSettingsStore::writersTouchOnlyTheirKeys()
