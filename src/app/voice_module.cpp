@@ -6,10 +6,16 @@
 #include <QLibrary>
 #include <cstdio>
 
-class VoiceModule::Speech : public SpeechOutput
+// What every stand-in holds: the module it passes calls on to.
+struct VoiceModule::StandIn {
+    explicit StandIn(VoiceModule &module) : m_module(module) { }
+    VoiceModule &m_module;
+};
+
+class VoiceModule::Speech : public SpeechOutput, StandIn
 {
 public:
-    explicit Speech(VoiceModule &module) : m_module(module) { }
+    using StandIn::StandIn;
     void speak(const QString &text) override
     {
         if (m_module.load()) {
@@ -31,15 +37,12 @@ public:
         m_module.m_textSpoken = spoken;
         return !m_module.isLoaded() || m_module.m_loaded->speech().onTextSpoken(std::move(spoken));
     }
-
-private:
-    VoiceModule &m_module;
 };
 
-class VoiceModule::Sound : public SoundPlayer
+class VoiceModule::Sound : public SoundPlayer, StandIn
 {
 public:
-    explicit Sound(VoiceModule &module) : m_module(module) { }
+    using StandIn::StandIn;
     void play(const QString &path) override
     {
         if (m_module.load())
@@ -56,15 +59,12 @@ public:
             m_module.m_loaded->sound().stopLoop();
     }
     bool isPlayingOnce() const override { return m_module.isLoaded() && m_module.m_loaded->sound().isPlayingOnce(); }
-
-private:
-    VoiceModule &m_module;
 };
 
-class VoiceModule::Listener : public Recognizer
+class VoiceModule::Listener : public Recognizer, StandIn
 {
 public:
-    explicit Listener(VoiceModule &module) : m_module(module) { }
+    using StandIn::StandIn;
     bool stopRecognition() override { return m_module.load() && m_module.m_loaded->recognizer().stopRecognition(); }
     bool loadGrammarFile(const QString &path) override
     {
@@ -96,29 +96,25 @@ public:
     }
 
 private:
-    VoiceModule &m_module;
     QString m_warp;
     QString m_adaptation;
 };
 
-class VoiceModule::Keys : public KeySender
+class VoiceModule::Keys : public KeySender, StandIn
 {
 public:
-    explicit Keys(VoiceModule &module) : m_module(module) { }
+    using StandIn::StandIn;
     void sendKey(Qt::Key key) override
     {
         if (m_module.load())
             m_module.m_loaded->keys().sendKey(key);
     }
-
-private:
-    VoiceModule &m_module;
 };
 
-class VoiceModule::Dialing : public Dialer
+class VoiceModule::Dialing : public Dialer, StandIn
 {
 public:
-    explicit Dialing(VoiceModule &module) : m_module(module) { }
+    using StandIn::StandIn;
     int requestMakeCall(const QString &number, const QString &appName, const QString &calledParty,
                         const QString &comment) override
     {
@@ -132,16 +128,13 @@ public:
         if (m_module.isLoaded())
             m_module.m_loaded->dialer().hangUp();
     }
-
-private:
-    VoiceModule &m_module;
 };
 
 // Without the recogniser nothing can be checked, and the family's list is not refused for it.
-class VoiceModule::Phrases : public PhraseChecker
+class VoiceModule::Phrases : public PhraseChecker, StandIn
 {
 public:
-    explicit Phrases(VoiceModule &module) : m_module(module) { }
+    using StandIn::StandIn;
     QString refusal(const QStringList &phrases) override
     {
         return m_module.load() ? m_module.m_loaded->phrases().refusal(phrases) : QString();
@@ -154,9 +147,6 @@ public:
     {
         return m_module.load() && m_module.m_loaded->phrases().lookUp(words, dictionaryPath, unpronounceable);
     }
-
-private:
-    VoiceModule &m_module;
 };
 
 VoiceModule::VoiceModule(Maker make, QObject *parent)

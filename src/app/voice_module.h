@@ -44,6 +44,7 @@ public:
     void wakeSound();
 
 private:
+    struct StandIn;
     class Speech;
     class Sound;
     class Listener;
