@@ -4,7 +4,8 @@
 # while real recorded talk that is no command is played into the virtual microphone, a pause after
 # each clip; then the time until the main window is mapped against a minimal Qt Widgets window,
 # interleaved, medians, also against the same window showing a line of text. Beside the silent
-# room it prints, for scale, what the cheapest possible reader of the same microphone costs.
+# room it prints, for scale, what the cheapest possible reader of the same microphone costs, and
+# both again with the microphone delivering blocks of the size they ask for.
 #
 #   bench/evening.sh [BUILD_DIR] [PROGRAM...]
 #
@@ -118,6 +119,22 @@ floor_share() {
   echo "$share"
 }
 
+# The test services hold the virtual microphone awake with a stream of 20 ms latency, so the sound
+# server wakes every reader about 200 times a second, whatever block size it asks for. A real
+# microphone with nobody else recording runs at the block size the program asks for (40 ms); a
+# keep-alive of 200 ms lets the virtual one do the same.
+microphone_keepalive() {
+  local pid
+  for pid in "${hushby_services_pids[@]}"; do
+    if grep -qa -- '--device=micfeed' "/proc/$pid/cmdline" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+    fi
+  done
+  pacat -p --latency-msec="$1" --device=micfeed --raw --format=s16le --rate=16000 --channels=1 </dev/zero &
+  hushby_services_pids+=($!)
+  sleep 1
+}
+
 # Several programs are told apart by their place in the list and their folder (two builds are
 # often both called "build").
 label() { [ ${#programs[@]} -gt 1 ] && printf '%-14s' "$(($1 + 1)) $(basename "$(dirname "${programs[$1]}")")" || true; }
@@ -132,6 +149,13 @@ for state in "voice off, nothing happening:False:no" "voice on, a silent room:Tr
     pad=""
     [ ${#programs[@]} -le 1 ] || pad=$(printf '%14s' '')
     printf '%s%-36s %6s%% of a core over %s s\n' "$pad" "  a bare reader of the microphone" "$(floor_share)" "$seconds"
+    microphone_keepalive 200
+    for i in "${!programs[@]}"; do
+      share=$(cpu_share "${programs[$i]}" True no)
+      printf '%s%-36s %6s%% of a core over %s s\n' "$(label "$i")" "  the same, blocks as asked for" "$share" "$seconds"
+    done
+    printf '%s%-36s %6s%% of a core over %s s\n' "$pad" "  a bare reader, blocks as asked for" "$(floor_share)" "$seconds"
+    microphone_keepalive 20
   fi
 done
 
