@@ -151,7 +151,7 @@ public:
 
 VoiceModule::VoiceModule(Maker make, QObject *parent)
     : QObject(parent), m_make(std::move(make)), m_speech(std::make_unique<Speech>(*this)),
-      m_sound(std::make_unique<Sound>(*this)), m_listener(new Listener(*this)), m_recognizer(m_listener),
+      m_sound(std::make_unique<Sound>(*this)), m_listener(std::make_unique<Listener>(*this)),
       m_keys(std::make_unique<Keys>(*this)), m_dialer(std::make_unique<Dialing>(*this)),
       m_phrases(std::make_unique<Phrases>(*this))
 {
@@ -186,6 +186,11 @@ VoiceModule::Maker VoiceModule::fromLibrary()
         *error = name + QStringLiteral(" is not in ") + QDir::cleanPath(places.join(QStringLiteral(" or ")));
         return nullptr;
     };
+}
+
+Recognizer &VoiceModule::recognizer()
+{
+    return *m_listener;
 }
 
 bool VoiceModule::load()

@@ -35,7 +35,7 @@ public:
 
     SpeechOutput &speech() { return *m_speech; }
     SoundPlayer &sound() { return *m_sound; }
-    Recognizer &recognizer() { return *m_recognizer; }
+    Recognizer &recognizer();
     KeySender &keys() { return *m_keys; }
     Dialer &dialer() { return *m_dialer; }
     PhraseChecker &phrases() { return *m_phrases; }
@@ -60,8 +60,7 @@ private:
     std::function<void()> m_textSpoken;
     std::unique_ptr<SpeechOutput> m_speech;
     std::unique_ptr<SoundPlayer> m_sound;
-    Listener *m_listener; // m_recognizer, as what it is
-    std::unique_ptr<Recognizer> m_recognizer;
+    std::unique_ptr<Listener> m_listener;
     std::unique_ptr<KeySender> m_keys;
     std::unique_ptr<Dialer> m_dialer;
     std::unique_ptr<PhraseChecker> m_phrases;
