@@ -3,6 +3,10 @@
 # speaker and a virtual microphone, exports what the tests need, and stops both on exit.
 #   speaker  - the default output; record its monitor to hear what the program said
 #   micfeed  - play a wave here and the program hears it on its default input "mic"
+#   room     - a room: a test makes it the program's default output and remaps "mic" to its
+#              monitor, so that what the program plays reaches its microphone too, mixed with what
+#              the test plays into it; the program's stream is turned down there as a laptop's
+#              speakers across a table are (tests/e2e/e2e_support.py: in_room).
 hushby_services_dir=$(mktemp -d "${TMPDIR:-/tmp}/hushby-services.XXXXXX")
 hushby_services_pids=()
 
@@ -37,6 +41,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-fil
   -L "module-null-sink sink_name=speaker rate=48000" \
   -L "module-null-sink sink_name=micfeed rate=16000 channels=1" \
   -L "module-remap-source master=micfeed.monitor source_name=mic" \
+  -L "module-null-sink sink_name=room rate=16000 channels=1" \
   >/dev/null 2>&1 &
 hushby_services_pids+=($!)
 for _ in $(seq 1 100); do
@@ -50,6 +55,8 @@ if pactl info >/dev/null 2>&1; then
   pacat -p --latency-msec=20 --device=speaker --raw --format=s16le --rate=48000 --channels=2 </dev/zero &
   hushby_services_pids+=($!)
   pacat -p --latency-msec=20 --device=micfeed --raw --format=s16le --rate=16000 --channels=1 </dev/zero &
+  hushby_services_pids+=($!)
+  pacat -p --latency-msec=20 --device=room --raw --format=s16le --rate=16000 --channels=1 </dev/zero &
   hushby_services_pids+=($!)
   export HUSHBY_TEST_AUDIO=1
 else

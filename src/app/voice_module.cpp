@@ -32,6 +32,11 @@ public:
             Qt::QueuedConnection);
     }
     bool isSpeaking() const override { return m_module.isLoaded() && m_module.m_loaded->speech().isSpeaking(); }
+    void stopSpeaking() override
+    {
+        if (m_module.isLoaded())
+            m_module.m_loaded->speech().stopSpeaking();
+    }
     bool onTextSpoken(std::function<void()> spoken) override
     {
         m_module.m_textSpoken = spoken;

@@ -40,6 +40,12 @@ QDateTime SoundServices::spokenAt(int number) const
     return number > 0 && number == m_textsSpoken ? m_lastSpokenAt : QDateTime();
 }
 
+void SoundServices::stopSpeaking()
+{
+    if (m_speech)
+        m_speech->stopSpeaking();
+}
+
 void SoundServices::PlayWave(const QString &path)
 {
     if (m_sound) {

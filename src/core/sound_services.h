@@ -25,6 +25,9 @@ public:
     // is not known (no clock, a speech service that does not say, or later texts have ended since).
     QDateTime spokenAt(int number) const;
 
+    // Silences the program's speech at once, and the texts waiting to be spoken (a song).
+    void stopSpeaking();
+
     // Plays a wave file once, over the alarm if it sounds, and handles pending events.
     void PlayWave(const QString &path);
 

@@ -91,10 +91,15 @@ bool VoiceCommandInterpreter::stillArmed() const
 void VoiceCommandInterpreter::OnPhraseFinished(const QString &phrase)
 {
     SoundServices &sound = *m_services.sound;
-    // What the microphone picked up of the program's own voice is no command, not even the wake
-    // word; the alarm's loop is not counted, or no phrase could end it.
-    if (heardOwnSound())
-        return;
+    // Heard while the program itself spoke or played a sound: with its echo taken out, the wake
+    // word and the stop words may still be someone talking over it, and silence it at once.
+    // Nothing else is taken there: a read-out number or an answer must never be taken for a
+    // command. The alarm's loop is not counted, or no phrase could end it.
+    if (heardOwnSound()) {
+        if (phrase != wakeWord() && !isStopWord(phrase))
+            return;
+        sound.stopSpeaking();
+    }
     // Any phrase ends a sounding alarm, even one that is otherwise ignored; an utterance that
     // was no phrase does not, as the alarm itself would be heard by the microphone and end at once.
     if (!phrase.isEmpty())
@@ -110,8 +115,7 @@ void VoiceCommandInterpreter::OnPhraseFinished(const QString &phrase)
                 Listening = true;
                 return;
             }
-            if (phrase == QLatin1String("cancel") || phrase == QLatin1String("abort")
-                || phrase == QLatin1String("stop")) {
+            if (isStopWord(phrase)) {
                 // Tab then Enter reach whichever window has the focus: only the dialer's, with a
                 // call of ours on it, may have them.
                 if (m_services.dialing->callMayBeInProgress()) {

@@ -48,6 +48,11 @@ public:
     // wake word, and those that dial 911 at once.
     static QString wakeWord() { return QStringLiteral("hushby"); }
     static QStringList emergencyPhrases() { return {QStringLiteral("911"), QStringLiteral("nine one one")}; }
+    // The phrases that silence the program and hang up a call it placed.
+    static bool isStopWord(const QString &phrase)
+    {
+        return phrase == QLatin1String("cancel") || phrase == QLatin1String("abort") || phrase == QLatin1String("stop");
+    }
 
     // The rhymes of "sing a song", 1 or 2.
     static QString rhyme(int n);

@@ -11,6 +11,8 @@ public:
     virtual void speak(const QString &text) = 0;
     // Whether a text handed over may still be heard: from speak() until its audio has played out.
     virtual bool isSpeaking() const { return false; }
+    // Silences the text being spoken and drops those waiting, each reported as spoken.
+    virtual void stopSpeaking() { }
     // Has `spoken` called, on the caller's thread, as each text handed over has played out (or
     // been dropped), in order; an empty function stops the calls. False when this service cannot
     // tell when its texts end.

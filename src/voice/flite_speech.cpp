@@ -1,13 +1,11 @@
 #include "voice/flite_speech.h"
 
 #include "voice/flite_lock.h"
+#include "voice/qt_sound_player.h"
+#include "voice/resampler.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QHash>
-#include <QMediaDevices>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -62,43 +60,6 @@ cst_voice *voiceNamed(const QString &name)
     return v;
 }
 
-// The null sink and some devices only take their own format; resample by linear interpolation.
-QByteArray convertTo(const QByteArray &pcm, const QAudioFormat &from, const QAudioFormat &to)
-{
-    const auto *in = reinterpret_cast<const qint16 *>(pcm.constData());
-    const qint64 inFrames = pcm.size() / 2;
-    if (inFrames == 0 || from.sampleRate() <= 0 || to.sampleRate() <= 0 || to.channelCount() <= 0)
-        return {};
-    const qint64 outFrames = inFrames * to.sampleRate() / from.sampleRate();
-    const int channels = to.channelCount();
-    const int bytes = to.bytesPerSample();
-    QByteArray out(int(outFrames * channels * bytes), Qt::Uninitialized);
-    char *dst = out.data();
-    const double step = double(from.sampleRate()) / to.sampleRate();
-    for (qint64 i = 0; i < outFrames; ++i) {
-        const double pos = i * step;
-        const qint64 k = qint64(pos);
-        const double frac = pos - k;
-        const double a = in[qMin(k, inFrames - 1)];
-        const double b = in[qMin(k + 1, inFrames - 1)];
-        const double v = (a + (b - a) * frac) / 32768.0;
-        for (int c = 0; c < channels; ++c) {
-            switch (to.sampleFormat()) {
-            case QAudioFormat::Float: {
-                const float f = float(v);
-                memcpy(dst, &f, 4);
-                break;
-            }
-            case QAudioFormat::Int32: qToLittleEndian<qint32>(qint32(v * 2147483647.0), dst); break;
-            case QAudioFormat::UInt8: *reinterpret_cast<quint8 *>(dst) = quint8(128 + int(v * 127)); break;
-            default: qToLittleEndian<qint16>(qint16(v * 32767), dst); break;
-            }
-            dst += bytes;
-        }
-    }
-    return out;
-}
-
 std::atomic<bool> noDeviceReported{false};
 
 void reportNoDevice(const char *why)
@@ -109,9 +70,11 @@ void reportNoDevice(const char *why)
 
 } // namespace
 
-FliteSpeech::FliteSpeech(const QString &voice, QObject *parent)
-    : QObject(parent), m_voice(availableVoices().contains(voice) ? voice : QStringLiteral("slt"))
+FliteSpeech::FliteSpeech(const QString &voice, QtSoundPlayer *output, QObject *parent)
+    : QObject(parent), m_voice(availableVoices().contains(voice) ? voice : QStringLiteral("slt")),
+      m_ownOutput(output ? nullptr : std::make_unique<QtSoundPlayer>()), m_output(output ? output : m_ownOutput.get())
 {
+    connect(m_output, &QtSoundPlayer::samplesPlayed, this, &FliteSpeech::samplesPlayed);
     m_worker = new QThread(this);
     m_worker->setObjectName(QStringLiteral("flite"));
     m_workerContext = new QObject;
@@ -132,15 +95,11 @@ FliteSpeech::~FliteSpeech()
 {
     m_worker->quit();
     m_worker->wait();
-    // The sink's destructor runs the event loop: nothing of ours may be delivered in it, and it
-    // must go while this object is still whole, not with the children after the members.
     m_watchdog->stop();
     QCoreApplication::removePostedEvents(this);
-    if (QAudioSink *sink = std::exchange(m_sink, nullptr)) {
-        sink->disconnect(this);
-        sink->stop();
-        delete sink;
-    }
+    if (m_playing)
+        m_output->stopSamples(m_playingNumber);
+    disconnect(m_output, nullptr, this, nullptr);
 }
 
 QStringList FliteSpeech::availableVoices()
@@ -228,63 +187,33 @@ void FliteSpeech::playNext()
     // started it already.
     while (!m_playing && !m_order.isEmpty() && m_pending.value(m_order.head()).ready) {
         const Pending p = m_pending.take(m_order.dequeue());
-        if (!p.pcm.isEmpty() && startSink(p.pcm, p.format)) {
-            m_playing = true;
-            m_currentText = p.text;
-            return;
+        if (!p.pcm.isEmpty()) {
+            Resampler toOutput(p.format.sampleRate(), QtSoundPlayer::Rate);
+            QVector<qint16> samples
+                = toOutput.feed(reinterpret_cast<const int16_t *>(p.pcm.constData()), int(p.pcm.size() / 2));
+            // The resampler holds back its last few input samples: a little silence brings them out.
+            const QVector<int16_t> flush(p.format.sampleRate() / 50, 0);
+            samples += toOutput.feed(flush.constData(), int(flush.size()));
+            m_playingNumber = m_output->playSamples(samples);
+            if (m_playingNumber) {
+                m_playing = true;
+                m_currentText = p.text;
+                const qint64 playMs = qint64(samples.size()) * 1000 / QtSoundPlayer::Rate;
+                // A stalled output must not hold the queue for ever. The slack covers a server
+                // that takes a second or two to start a stream.
+                m_watchdog->start(int(playMs) + 5000);
+                return;
+            }
+            reportNoDevice("no audio output device");
         }
         emit finishedText(p.text);
     }
 }
 
-bool FliteSpeech::startSink(const QByteArray &pcm, const QAudioFormat &format)
+void FliteSpeech::samplesPlayed(int number)
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
-        reportNoDevice("no audio output device");
-        return false;
-    }
-    QAudioFormat playFormat = format;
-    // A little trailing silence, so that stopping the sink on its idle signal cannot clip the
-    // last syllable still in the server's buffer.
-    QByteArray data = pcm + QByteArray(format.bytesForDuration(200000), '\0');
-    if (!device.isFormatSupported(format)) {
-        playFormat = device.preferredFormat();
-        data = convertTo(data, format, playFormat);
-        if (data.isEmpty())
-            return false;
-    }
-
-    m_buffer = new QBuffer(this);
-    m_buffer->setData(data);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_sink = new QAudioSink(device, playFormat, this);
-    // The sink is fed from the GUI thread; a generous buffer rides out a busy moment there.
-    m_sink->setBufferSize(playFormat.bytesForDuration(500000));
-    connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (!m_sink)
-            return;
-        // Idle before the buffer's end is an underrun: the rest still plays once fed.
-        if ((state == QAudio::IdleState && m_buffer->atEnd())
-            || (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError))
-            finishCurrent();
-    });
-    m_sink->start(m_buffer);
-    if (m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError) {
-        reportNoDevice("the audio output could not be opened");
-        m_sink->disconnect(this);
-        m_sink->deleteLater();
-        m_sink = nullptr;
-        m_buffer->deleteLater();
-        m_buffer = nullptr;
-        return false;
-    }
-    m_playMs = playFormat.durationForBytes(data.size()) / 1000;
-    m_playingSince.start();
-    // A stalled server must not hold the queue for ever. The slack covers a server that takes
-    // a second or two to start a stream.
-    m_watchdog->start(int(m_playMs) + 5000);
-    return true;
+    if (m_playing && number == m_playingNumber)
+        finishCurrent();
 }
 
 void FliteSpeech::finishCurrent()
@@ -292,22 +221,32 @@ void FliteSpeech::finishCurrent()
     if (!m_playing)
         return;
     m_watchdog->stop();
-    // The sink is idle once the server holds all of the text, which it then plays out; played at
-    // its own speed, the text cannot have ended sooner.
-    m_heardUntil = QDeadlineTimer(std::max<qint64>(0, m_playMs - m_playingSince.elapsed()));
-    if (m_sink) {
-        m_sink->disconnect(this);
-        m_sink->stop();
-        m_sink->deleteLater();
-        m_sink = nullptr;
-    }
-    if (m_buffer) {
-        m_buffer->deleteLater();
-        m_buffer = nullptr;
-    }
+    // The output has handed the text's last samples to the device, which plays what it buffers.
+    m_heardUntil = QDeadlineTimer(QtSoundPlayer::BufferMs + 50);
+    m_output->stopSamples(m_playingNumber);
     m_playing = false;
+    m_playingNumber = 0;
     const QString text = m_currentText;
     m_currentText.clear();
     emit finishedText(text);
     playNext();
+}
+
+void FliteSpeech::stopSpeaking()
+{
+    QStringList dropped;
+    if (m_playing) {
+        m_watchdog->stop();
+        m_output->stopSamples(m_playingNumber);
+        m_playing = false;
+        m_playingNumber = 0;
+        dropped.append(std::exchange(m_currentText, {}));
+        // What the device already holds still sounds for a moment.
+        m_heardUntil = QDeadlineTimer(QtSoundPlayer::BufferMs + 50);
+    }
+    while (!m_order.isEmpty())
+        dropped.append(m_pending.take(m_order.dequeue()).text);
+    // Texts still being synthesised come back to find nothing pending, and are dropped there.
+    for (const QString &text : dropped)
+        emit finishedText(text);
 }

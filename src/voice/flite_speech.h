@@ -4,31 +4,34 @@
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
-class QAudioSink;
-class QBuffer;
 class QThread;
 class QTimer;
+class QtSoundPlayer;
 
-// Speech through the flite synthesiser, played on the default audio output. Texts are
-// synthesised on one worker thread (flite is not re-entrant) and played one after another,
-// each to its end. Without an audio device texts are dropped in order, after one note on stderr.
+// Speech through the flite synthesiser, played through the program's one sound output (so that
+// the echo canceller hears it as the microphone does). Texts are synthesised on one worker thread
+// (flite is not re-entrant) and played one after another, each to its end. Without an audio
+// device texts are dropped in order, after one note on stderr.
 class FliteSpeech : public QObject, public SpeechOutput
 {
     Q_OBJECT
 public:
-    explicit FliteSpeech(const QString &voice = QStringLiteral("slt"), QObject *parent = nullptr);
+    // Plays through output, or through an output of its own when none is given.
+    explicit FliteSpeech(const QString &voice = QStringLiteral("slt"), QtSoundPlayer *output = nullptr,
+                         QObject *parent = nullptr);
     ~FliteSpeech() override;
 
     void speak(const QString &text) override;
     bool isSpeaking() const override;
     bool onTextSpoken(std::function<void()> spoken) override;
+    void stopSpeaking() override;
 
     // Chooses the voice for texts handed over from now on; false (voice kept) for an unknown name.
     bool setVoice(const QString &voice);
@@ -43,7 +46,7 @@ public:
     static QByteArray synthesize(const QString &text, const QString &voice, QAudioFormat *format);
 
 signals:
-    // The text was played to its end, or dropped because it could not be played.
+    // The text was played to its end, or dropped because it could not be played or was stopped.
     void finishedText(const QString &text);
 
 private:
@@ -57,9 +60,11 @@ private:
     void onSynthesized(quint64 id, const QByteArray &pcm, const QAudioFormat &format);
     void playNext();
     void finishCurrent();
-    bool startSink(const QByteArray &pcm, const QAudioFormat &format);
+    void samplesPlayed(int number);
 
     QString m_voice;
+    std::unique_ptr<QtSoundPlayer> m_ownOutput;
+    QtSoundPlayer *m_output;
     QThread *m_worker = nullptr;
     QObject *m_workerContext = nullptr;
     // Texts in the order handed over; ids tie the worker's answers to them.
@@ -67,12 +72,9 @@ private:
     QHash<quint64, Pending> m_pending;
     quint64 m_nextId = 0;
     bool m_playing = false;
+    int m_playingNumber = 0; // the output's number for the text playing
     QString m_currentText;
-    QAudioSink *m_sink = nullptr;
-    QBuffer *m_buffer = nullptr;
     QTimer *m_watchdog = nullptr;
     std::function<void()> m_textSpoken;
-    QElapsedTimer m_playingSince;
-    qint64 m_playMs = 0;
     QDeadlineTimer m_heardUntil;
 };

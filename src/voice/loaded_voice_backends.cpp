@@ -2,6 +2,8 @@
 
 LoadedVoiceBackends::LoadedVoiceBackends(Settings &settings) : m_dialer(settings)
 {
+    m_sound.setEchoReference(&m_echo);
+    m_recognizer.setEchoReference(&m_echo);
 }
 
 void LoadedVoiceBackends::reportTo(const RecognizerReports &reports)

@@ -1,5 +1,6 @@
 #pragma once
 #include "voice/dialer_factory.h"
+#include "voice/echo_reference.h"
 #include "voice/flite_speech.h"
 #include "voice/qt_sound_player.h"
 #include "voice/recogniser_phrase_checker.h"
@@ -24,8 +25,10 @@ public:
     PhraseChecker &phrases() override { return m_phrases; }
 
 private:
-    FliteSpeech m_speech;
+    // What the output plays reaches the recogniser through this, to be taken out again.
+    EchoReference m_echo{QtSoundPlayer::Rate};
     QtSoundPlayer m_sound;
+    FliteSpeech m_speech{QStringLiteral("slt"), &m_sound};
     XTestKeySender m_keys;
     SphinxRecognizer m_recognizer;
     ConfiguredDialer m_dialer;

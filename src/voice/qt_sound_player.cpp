@@ -1,5 +1,7 @@
 #include "voice/qt_sound_player.h"
 
+#include "voice/echo_reference.h"
+
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QFile>
@@ -12,11 +14,12 @@
 namespace {
 // Wave files larger than this are no sounds of ours.
 constexpr qint64 MaxWaveBytes = 16 * 1024 * 1024;
+} // namespace
+
 // Small enough that a press is heard at once, large enough not to starve on a busy machine:
 // at 60 ms the test speaker ran dry for 5-20 ms in one sound of four or five, even on an idle
 // machine; at 100 ms it did not in twenty.
-constexpr int BufferMs = 100;
-} // namespace
+static_assert(QtSoundPlayer::BufferMs == 100);
 
 QtSoundPlayer::QtSoundPlayer()
 {
@@ -106,13 +109,22 @@ bool QtSoundPlayer::ensureOutput()
     return true;
 }
 
-void QtSoundPlayer::addVoice(const QString &path, bool loop)
+const QVector<qint16> &QtSoundPlayer::samplesOf(const Voice &voice) const
 {
-    if (!samplesFor(path) || !ensureOutput())
+    static const QVector<qint16> none;
+    if (voice.path.isEmpty())
+        return voice.samples;
+    auto it = m_samples.constFind(voice.path);
+    return it == m_samples.constEnd() ? none : it.value();
+}
+
+void QtSoundPlayer::addVoice(Voice voice)
+{
+    if (!ensureOutput())
         return;
     {
         QMutexLocker lock(&m_lock);
-        m_voices.append({path, 0, loop});
+        m_voices.append(std::move(voice));
         m_idleSamples = 0;
     }
     // Resumed after the voice is in: the first pull after the pause starts with its first sample.
@@ -135,13 +147,32 @@ void QtSoundPlayer::pauseIfStillIdle()
 
 void QtSoundPlayer::play(const QString &path)
 {
-    addVoice(path, false);
+    if (samplesFor(path))
+        addVoice({path, {}, 0, 0, false});
 }
 
 void QtSoundPlayer::startLoop(const QString &path)
 {
     stopLoop();
-    addVoice(path, true);
+    if (samplesFor(path))
+        addVoice({path, {}, 0, 0, true});
+}
+
+int QtSoundPlayer::playSamples(const QVector<qint16> &samples)
+{
+    if (!ensureOutput())
+        return 0;
+    const int number = ++m_lastNumber;
+    addVoice({{}, samples, number, 0, false});
+    return number;
+}
+
+void QtSoundPlayer::stopSamples(int number)
+{
+    QMutexLocker lock(&m_lock);
+    m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
+                                  [number](const Voice &v) { return number && v.number == number; }),
+                   m_voices.end());
 }
 
 void QtSoundPlayer::stopLoop()
@@ -194,18 +225,31 @@ qint64 QtSoundPlayer::readData(char *data, qint64 maxSize)
     QVector<int> mix(count, 0);
     QMutexLocker lock(&m_lock);
     for (Voice &v : m_voices) {
-        const QVector<qint16> &s = m_samples[v.path];
+        const QVector<qint16> &s = samplesOf(v);
         for (int i = 0; i < count && v.position < s.size(); ++i) {
             mix[i] += s[v.position++];
             if (v.loop && v.position == s.size())
                 v.position = 0;
         }
     }
-    m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
-                                  [this](const Voice &v) { return v.position >= m_samples[v.path].size(); }),
-                   m_voices.end());
+    for (auto it = m_voices.begin(); it != m_voices.end();) {
+        if (it->position < samplesOf(*it).size()) {
+            ++it;
+            continue;
+        }
+        // Told from the player's own thread, and never while the lock is held.
+        if (it->number)
+            QMetaObject::invokeMethod(
+                this, [this, number = it->number] { emit samplesPlayed(number); }, Qt::QueuedConnection);
+        it = m_voices.erase(it);
+    }
+    QVector<qint16> played(count);
     for (int i = 0; i < count; ++i)
-        qToLittleEndian(qint16(std::clamp(mix[i], -32768, 32767)), out + i);
+        played[i] = qint16(std::clamp(mix[i], -32768, 32767));
+    if (m_echo)
+        m_echo->written(played.constData(), count);
+    for (int i = 0; i < count; ++i)
+        qToLittleEndian(played[i], out + i);
     // Silence keeps the stream running between sounds that follow each other; once none has
     // come for a while the stream is paused, from the player's own thread.
     if (!m_voices.isEmpty()) {

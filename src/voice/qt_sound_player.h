@@ -11,6 +11,7 @@
 #include <QVector>
 
 class QAudioSink;
+class EchoReference;
 
 // Wave files mixed into one output stream that is opened once and kept open. A stream opened for
 // each sound loses the sound's start while the audio server sets it up (short clicks vanish
@@ -29,6 +30,18 @@ public:
     void startLoop(const QString &path) override;
     void stopLoop() override;
     bool isPlayingOnce() const override;
+
+    // Plays samples at Rate, mono, once, mixed with the sounds; returns their number for
+    // samplesPlayed() and stopSamples(), or 0 when there is no output device.
+    int playSamples(const QVector<qint16> &samples);
+    // Stops them at once; samplesPlayed() does not follow.
+    void stopSamples(int number);
+    // What the output has buffered ahead of the loudspeaker: the samples handed over last are
+    // heard until about this long after samplesPlayed().
+    static constexpr int BufferMs = 100;
+
+    // Everything the output plays is also written here, as it is handed to the device.
+    void setEchoReference(EchoReference *reference) { m_echo = reference; }
 
     // Reads these files and opens the output now, so that the first press is heard at once.
     void preload(const QStringList &paths);
@@ -50,20 +63,27 @@ public:
 
     bool isSequential() const override { return true; }
 
+signals:
+    // The samples of playSamples() were all handed to the device.
+    void samplesPlayed(int number);
+
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
     struct Voice {
-        QString path;
+        QString path; // empty for samples handed over
+        QVector<qint16> samples; // those samples
+        int number = 0; // of samples handed over
         int position = 0;
         bool loop = false;
     };
 
     const QVector<qint16> *samplesFor(const QString &path);
+    const QVector<qint16> &samplesOf(const Voice &voice) const;
     bool ensureOutput();
-    void addVoice(const QString &path, bool loop);
+    void addVoice(Voice voice);
     void pauseIfStillIdle();
 
     QHash<QString, QVector<qint16>> m_samples;
@@ -74,4 +94,6 @@ private:
     qint64 m_pauseAfterSamples = qint64(PauseAfterMs) * Rate / 1000;
     qint64 m_idleSamples = 0; // silence written since the last sound ended or the last wake
     bool m_pauseQueued = false;
+    int m_lastNumber = 0;
+    EchoReference *m_echo = nullptr;
 };

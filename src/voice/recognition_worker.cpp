@@ -1,9 +1,12 @@
 #include "voice/recognition_worker.h"
 
+#include "voice/echo_reference.h"
 #include "voice/warp_probe.h"
 
 #include <QAudioFormat>
 #include <QAudioSource>
+
+#include <cstdio>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -11,6 +14,14 @@
 
 RecognitionWorker::RecognitionWorker(QObject *parent) : QObject(parent)
 {
+    // For finding out why a command was missed: what the recogniser heard, after the program's
+    // own sound was taken out, as raw 16 kHz mono samples.
+    const QString heardLog = qEnvironmentVariable("HUSHBY_HEARD_LOG");
+    if (!heardLog.isEmpty()) {
+        m_heardLog = std::make_unique<QFile>(heardLog);
+        if (!m_heardLog->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            m_heardLog.reset();
+    }
     m_refinementThread.setObjectName(QStringLiteral("refinement"));
     m_refinementContext = new QObject;
     m_refinementContext->moveToThread(&m_refinementThread);
@@ -96,6 +107,9 @@ void RecognitionWorker::stopListening()
     }
     m_input = nullptr;
     m_decoder.resetStream();
+    m_echoCanceller.reset();
+    if (m_echoReference)
+        m_echoReference->take();
     adoptBetweenUtterances();
 }
 
@@ -126,8 +140,23 @@ void RecognitionWorker::readAudio()
     feedAudio(pcm);
 }
 
-void RecognitionWorker::feedAudio(const QByteArray &pcm)
+void RecognitionWorker::feedAudio(const QByteArray &heard, qint64 heardEndUs)
 {
+    QByteArray pcm = heard;
+    if (m_echoReference) {
+        const QVector<int16_t> cleaned
+            = m_echoCanceller.process(m_echoReference->take(), reinterpret_cast<const int16_t *>(heard.constData()),
+                                      int(heard.size() / 2), heardEndUs);
+        pcm = QByteArray(reinterpret_cast<const char *>(cleaned.constData()), int(cleaned.size() * 2));
+    }
+    if (m_heardLog) {
+        m_heardLog->write(pcm);
+        if (m_echoCanceller.measuredDelayMs() != m_loggedDelayMs) {
+            m_loggedDelayMs = m_echoCanceller.measuredDelayMs();
+            std::fprintf(stderr, "hushby: the program's own sound reaches the microphone %d ms late\n",
+                         m_loggedDelayMs);
+        }
+    }
     bool open = m_decoder.inUtterance();
     const QStringList phrases = m_decoder.feed(pcm);
     // An utterance may begin and end within one chunk: its start is still announced, and first.

@@ -1,9 +1,11 @@
 #pragma once
 #include "core/speaker_warp.h"
 #include "voice/command_decoder.h"
+#include "voice/echo_canceller.h"
 #include "voice/speaker_adaptation.h"
 
 #include <QAudioDevice>
+#include <QFile>
 #include <QObject>
 #include <QStringList>
 #include <QThread>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class EchoReference;
 class QAudioSource;
 class QIODevice;
 class WarpProbe;
@@ -56,8 +59,11 @@ public slots:
     // The adaptation learned before, as SpeakerAdaptation's text; one for another warp or model
     // is dropped.
     void setSpeakerAdaptation(const QString &state);
-    // Audio as the microphone delivers it.
-    void feedAudio(const QByteArray &pcm);
+    // Audio as the microphone delivers it, its last sample heard at heardEndUs (EchoReference's
+    // clock; -1: now); the program's own sound is taken out first.
+    void feedAudio(const QByteArray &heard, qint64 heardEndUs = -1);
+    // What the program plays, taken out of the microphone's audio before it is cut and judged.
+    void setEchoReference(EchoReference *reference) { m_echoReference = reference; }
 
 signals:
     void utteranceStarted();
@@ -82,6 +88,10 @@ private:
     void adoptBetweenUtterances();
 
     CommandDecoder m_decoder;
+    EchoReference *m_echoReference = nullptr;
+    EchoCanceller m_echoCanceller;
+    std::unique_ptr<QFile> m_heardLog;
+    int m_loggedDelayMs = -1;
     std::unique_ptr<QAudioSource> m_source;
     QIODevice *m_input = nullptr;
 

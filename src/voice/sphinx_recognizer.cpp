@@ -2,8 +2,8 @@
 
 #include "core/voice_grammar.h"
 #include "voice/command_decoder.h"
-#include "voice/recognition_worker.h"
 #include "voice/recogniser_files.h"
+#include "voice/recognition_worker.h"
 
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -55,6 +55,12 @@ bool SphinxRecognizer::isAvailable() const
 {
     return !QMediaDevices::defaultAudioInput().isNull()
         && QFileInfo::exists(RecogniserFiles::defaultModelDirectory() + QStringLiteral("/mdef"));
+}
+
+void SphinxRecognizer::setEchoReference(EchoReference *reference)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, reference] { w->setEchoReference(reference); }, Qt::BlockingQueuedConnection);
 }
 
 bool SphinxRecognizer::stopRecognition()

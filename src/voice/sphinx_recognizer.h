@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QThread>
 
+class EchoReference;
 class RecognitionWorker;
 
 // Listens to the default microphone and recognises the phrases of the word file. Decoding runs
@@ -23,6 +24,9 @@ public:
     bool startRecognition() override;
     void setSpeakerWarp(const QString &state) override;
     void setSpeakerAdaptation(const QString &state) override;
+
+    // What the program plays, to be taken out of what the microphone hears; set before listening.
+    void setEchoReference(EchoReference *reference);
 
     // Whether a microphone and the acoustic model were found.
     bool isAvailable() const;

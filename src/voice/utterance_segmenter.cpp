@@ -13,6 +13,26 @@ constexpr double SpeechAboveNoiseDb = 6.0;
 constexpr double SpeechGoesOnAboveNoiseDb = 1.0;
 constexpr double FloorDb = 30.0;
 
+// The level the last second of this audio stays under nine frames in ten: the sound's usual
+// loudest, not its odd peak.
+double loudestUsualDb(const QVector<int16_t> &audio)
+{
+    constexpr int Frame = UtteranceSegmenter::FrameSamples;
+    const int frames = std::min<int>(100, int(audio.size()) / Frame);
+    QVector<double> levels;
+    for (int f = 0; f < frames; ++f) {
+        const int16_t *s = audio.constData() + audio.size() - (f + 1) * Frame;
+        double sum = 0;
+        for (int i = 0; i < Frame; ++i)
+            sum += double(s[i]) * s[i];
+        levels.append(10.0 * std::log10(sum / Frame + 1.0));
+    }
+    if (levels.isEmpty())
+        return 0;
+    std::sort(levels.begin(), levels.end());
+    return levels[int(levels.size() * 9 / 10)];
+}
+
 } // namespace
 
 void UtteranceSegmenter::reset()
@@ -27,7 +47,6 @@ void UtteranceSegmenter::reset()
     m_loudRun = 0;
     m_quietRun = 0;
     m_inSpeech = false;
-    m_waitForQuiet = false;
 }
 
 QVector<UtteranceSegmenter::Utterance> UtteranceSegmenter::feed(const int16_t *samples, int count)
@@ -83,11 +102,6 @@ void UtteranceSegmenter::frame(const int16_t *samples, QVector<Utterance> &done)
 
     const QVector<int16_t> audio(samples, samples + FrameSamples);
     if (!m_inSpeech) {
-        if (m_waitForQuiet) {
-            if (m_quietRun >= EndFrames)
-                m_waitForQuiet = false;
-            return;
-        }
         m_leadIn.append(audio);
         const int keep = SampleRate / 1000 * LeadInMs;
         if (m_leadIn.size() > keep)
@@ -108,7 +122,11 @@ void UtteranceSegmenter::frame(const int16_t *samples, QVector<Utterance> &done)
         done.append({std::move(m_utterance), capped && m_quietRun < endFrames});
         m_utterance.clear();
         m_inSpeech = false;
-        m_waitForQuiet = done.back().capped;
         m_loudRun = 0;
+        // A sound that went on this long is the room now (an alarm, a television): speech is
+        // what stands out from it. Waiting for it to stop would leave the sitter unheard for as
+        // long as it lasts.
+        if (done.back().capped)
+            m_noiseDb = std::max(m_noiseDb, loudestUsualDb(done.back().samples));
     }
 }

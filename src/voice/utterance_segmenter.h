@@ -47,5 +47,4 @@ private:
     int m_loudRun = 0;
     int m_quietRun = 0;
     bool m_inSpeech = false;
-    bool m_waitForQuiet = false; // after a capped utterance, until the noise stops
 };

@@ -293,18 +293,21 @@ void TestMainWindow::callingAndRemindersWired()
     f.recognizer.say("911");
     QCOMPARE(f.log.with("dial:"), QStringList({"911"}));
 
-    // An utterance begun while the program read a number aloud is its own voice: dropped, wake
-    // word and all.
+    // An utterance begun while the program read a number aloud may be its own voice: no command
+    // is taken from it, armed or not; the wake word is someone talking over it, and silences it.
+    f.recognizer.say("hushby");
     f.log.entries.clear();
     f.speech.holding = true;
     QTest::mouseClick(pages->phonePicture(2), Qt::LeftButton);
     f.recognizer.startUtterance();
-    f.speech.holding = false;
-    f.speech.finishSpeaking();
-    f.recognizer.say("hushby");
+    f.recognizer.say("call police");
     f.recognizer.startUtterance();
     f.recognizer.say("hushby");
+    f.speech.holding = false;
+    f.speech.finishSpeaking();
     QCOMPARE(f.log.with("speak:"), QStringList({"555-0111", "Ready"}));
+    QVERIFY(f.log.entries.contains("speechStop"));
+    QVERIFY(f.log.with("dial:").isEmpty());
 
     // Clicking a check box stores its setting at once.
     pages->allowAlarmBox->click();

@@ -387,9 +387,19 @@ void TestVoiceCommandInterpreter::ownSoundIsNoCommand_data()
     addDialogueColumns();
     const QStringList police = {"heard:call police", "speak:Calling Police Now!", "dial:555 0100", kPickUp};
 
+    // Someone talking over the program: the wake word silences it and arms as ever.
     QTest::newRow("wake word heard while the program speaks")
         << QStringList{"hold", "click", "|", "(", "hushby", "spoken", "(", "call police"}
-        << QStringList{"heard:hushby", "heard:call police"};
+        << QStringList{"heard:hushby", "speechStop", "speak:Ready"} + police;
+    QTest::newRow("stop heard while the program sings")
+        << QStringList{"hushby", "hold", "sing a song", "|", "(", "stop", "(", "call police"}
+        << QStringList{"heard:stop", "speechStop", "heard:call police"};
+    QTest::newRow("cancel over the program's speech also hangs up our call")
+        << QStringList{"hold", "click", "|", "(", "cancel"}
+        << QStringList{"heard:cancel", "speechStop", "speak:Stopping call, hanging up now!", "key:Tab", "key:Enter"};
+    // A command over the program's speech may be its own words come back: "Calling Police Now!".
+    QTest::newRow("a command heard while the program speaks is dropped")
+        << QStringList{"hushby", "hold", "+1", "click", "|", "(", "call police"} << QStringList{"heard:call police"};
     // The dropped phrase leaves the wake word's arming as it was.
     QTest::newRow("command begun while Ready was spoken")
         << QStringList{"hold", "hushby", "(", "spoken", "|", "call police", "(", "call police"}

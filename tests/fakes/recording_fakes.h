@@ -45,6 +45,11 @@ public:
             finishSpeaking();
     }
     bool isSpeaking() const override { return m_heard > 0; }
+    void stopSpeaking() override
+    {
+        m_log.add("speechStop");
+        finishSpeaking();
+    }
     bool onTextSpoken(std::function<void()> spoken) override
     {
         m_spoken = tellsWhenSpoken ? std::move(spoken) : nullptr;
@@ -212,7 +217,6 @@ public:
     void say(const QString &phrase) { emit phraseFinished(phrase); }
     bool available = true;
     QByteArray grammar; // the text of the grammar file last loaded, read while loading
-
 
 private:
     CallLog &m_log;

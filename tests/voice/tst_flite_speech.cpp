@@ -1,7 +1,7 @@
 #include "voice/flite_speech.h"
+#include "voice/qt_sound_player.h"
 
 #include <QAudioDevice>
-#include <QAudioSink>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QSignalSpy>
@@ -51,6 +51,7 @@ private slots:
     void speakReturnsAtOnceForALongText();
     void playsEachTextToItsEnd();
     void destroyedWhileSpeaking();
+    void stoppedWhileSpeaking();
 };
 
 void TestFliteSpeech::synthesizesAudibleSpeech_data()
@@ -183,18 +184,49 @@ void TestFliteSpeech::destroyedWhileSpeaking()
     const double queued = seconds(FliteSpeech::synthesize(Rhyme, "slt", &format), format);
     QElapsedTimer clock;
     {
-        FliteSpeech speech("slt");
+        QtSoundPlayer output;
+        FliteSpeech speech("slt", &output);
         QSignalSpy finished(&speech, &FliteSpeech::finishedText);
         speech.speak(Rhyme);
         speech.speak("Ready");
         // Caught playing, not still synthesising, however long synthesis took on this machine.
-        QTRY_VERIFY_WITH_TIMEOUT(speech.findChild<QAudioSink *>(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(output.isPlayingOnce(), 30000);
         QVERIFY(finished.isEmpty());
         clock.start();
     }
     // Stopped where it was: the rest of the first text and the queue behind it are not waited out.
     QVERIFY2(clock.elapsed() < queued * 1000 / 2,
              qPrintable(QString("%1 ms, %2 s queued").arg(clock.elapsed()).arg(queued)));
+}
+
+// Someone talks over the program: what it is saying stops at once, and what waited is dropped,
+// each text still reported, in order, to whoever waits for it.
+void TestFliteSpeech::stoppedWhileSpeaking()
+{
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        QSKIP("no audio output device");
+    QtSoundPlayer output;
+    FliteSpeech speech("slt", &output);
+    QSignalSpy finished(&speech, &FliteSpeech::finishedText);
+    int spoken = 0;
+    QVERIFY(speech.onTextSpoken([&spoken] { ++spoken; }));
+    const QStringList handed = {"I will do my best.", Rhyme, "How was that?"};
+    for (const QString &t : handed)
+        speech.speak(t);
+    QTRY_VERIFY_WITH_TIMEOUT(output.isPlayingOnce(), 30000);
+    QVERIFY(finished.isEmpty());
+
+    speech.stopSpeaking();
+    QCOMPARE(texts(finished), handed);
+    QCOMPARE(spoken, handed.size());
+    QVERIFY(speech.isIdle());
+    QVERIFY(!output.isPlayingOnce());
+    // Only what the device already holds still sounds.
+    QTRY_VERIFY_WITH_TIMEOUT(!speech.isSpeaking(), QtSoundPlayer::BufferMs + 200);
+    // Texts still being synthesised when it stopped do not sound later, and a new one does.
+    speech.speak("Ready");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), handed.size() + 1, 20000);
+    QCOMPARE(finished.last().first().toString(), QStringLiteral("Ready"));
 }
 
 QTEST_GUILESS_MAIN(TestFliteSpeech)

@@ -132,6 +132,22 @@ private slots:
         QCOMPARE(got.size(), 1);
         QVERIFY(!got[0].capped);
     }
+
+    void speechOverAnEndlessNoiseIsHeardWhileItGoesOn()
+    {
+        // An alarm that started with the room quiet: once it has gone on past any command, it is
+        // the room, and a word 12 dB over it is heard while it still sounds.
+        UtteranceSegmenter seg;
+        const int alarmMs = UtteranceSegmenter::MaxMs + 1500;
+        auto got = feedAll(seg, quiet(500) + noise(alarmMs));
+        QCOMPARE(got.size(), 1);
+        QVERIFY(got[0].capped);
+        got = feedAll(seg, mixed(tone(400, 11000), noise(400)) + noise(1000));
+        QCOMPARE(got.size(), 1);
+        QVERIFY(!got[0].capped);
+        QVERIFY(got[0].samples.size() >= 16 * 400);
+        QVERIFY(got[0].samples.size() < 16 * (400 + UtteranceSegmenter::LeadInMs + 300));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUtteranceSegmenter)

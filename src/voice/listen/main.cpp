@@ -2,6 +2,8 @@
 #include "core/app_state.h"
 #include "core/voice_grammar.h"
 #include "voice/command_decoder.h"
+#include "voice/echo_canceller.h"
+#include "voice/qt_sound_player.h"
 #include "voice/speaker_adaptation.h"
 #include "voice/sphinx_recognizer.h"
 #include "voice/utterance_segmenter.h"
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -138,9 +141,17 @@ void printScores(const CommandDecoder::Scores &s, double warp)
 // the speech to the phrase; unpaced, it reports a file without speech once, with no phrase.
 // Speech still going on when the padding runs out is reported as "no end of speech".
 // With accepted, it prints nothing and collects the utterances taken as commands instead.
+// With a canceller, the program was playing those samples (looped) from the file's start, and the
+// microphone heard them: the canceller takes them out, given a little ahead as the program's
+// output hands them over. One canceller serves file after file, as the program's serves one
+// utterance after another in the same room.
 void stream(CommandDecoder &decoder, const QString &path, const QByteArray &pcm, bool paced, bool scores,
-            QVector<SpeakerAdaptation::Utterance> *accepted = nullptr)
+            QVector<SpeakerAdaptation::Utterance> *accepted = nullptr, EchoCanceller *canceller = nullptr,
+            const QVector<int16_t> &played = {})
 {
+    // The output hands its samples over this far ahead of the microphone hearing the file's.
+    const qsizetype lead = UtteranceSegmenter::SampleRate / 1000 * QtSoundPlayer::BufferMs;
+    auto usOf = [](qint64 samples) { return samples * 1000000 / UtteranceSegmenter::SampleRate; };
     const QVector<double> levels = frameLevels(pcm);
     const QPair<qsizetype, double> quietest = quietestStretch(levels);
     const qsizetype end = speechEnd(levels, quietest.second, pcm.size() / 2);
@@ -162,7 +173,19 @@ void stream(CommandDecoder &decoder, const QString &path, const QByteArray &pcm,
         const qint64 wait = due - clock.elapsed();
         if (paced && wait > 0)
             QThread::msleep(wait);
-        const QStringList phrases = decoder.feed(s + at, int(std::min(chunk, total - at)));
+        const int count = int(std::min(chunk, total - at));
+        QStringList phrases;
+        if (canceller) {
+            // Time runs in the file's samples: the played sample j sounded at j, and the file
+            // holds its echo.
+            EchoReference::Block block{usOf(at == 0 ? 0 : at + lead), {}};
+            for (qsizetype j = at == 0 ? 0 : at + lead; j < at + lead + count; ++j)
+                block.samples.append(played[j % played.size()]);
+            const QVector<int16_t> cleaned = canceller->process({block}, s + at, count, usOf(at + count));
+            phrases = decoder.feed(cleaned.constData(), int(cleaned.size()));
+        } else {
+            phrases = decoder.feed(s + at, count);
+        }
         for (const QString &phrase : phrases) {
             ++utterances;
             if (accepted) {
@@ -284,6 +307,7 @@ int main(int argc, char **argv)
     bool learn = false;
     double warp = 1.0;
     QString adaptationPath;
+    QString playedPath;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -308,9 +332,11 @@ int main(int argc, char **argv)
             }
         } else if (a == QLatin1String("--adaptation") && i + 1 < args.size()) {
             adaptationPath = args[++i];
+        } else if (a == QLatin1String("--played") && i + 1 < args.size()) {
+            playedPath = args[++i];
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h") || a.startsWith(QLatin1String("--"))) {
             err() << "usage: hushby-listen [--words FILE] [--warp W] [--adaptation A]\n"
-                     "                     [--scores | --stream | --segment] FILE.wav...\n"
+                     "                     [--scores | --stream | --segment [--played P.wav]] FILE.wav...\n"
                      "       hushby-listen [--words FILE] --learn [--adaptation A] FILE.wav...\n"
                      "       hushby-listen [--words FILE] --mic\n"
                      "Prints each file name, a tab and the phrase heard (empty when none).\n"
@@ -326,7 +352,10 @@ int main(int argc, char **argv)
                      "--adaptation it then adapts the model to the commands heard in the files at\n"
                      "that warp and writes the adaptation to A.\n"
                      "--adaptation A otherwise decodes with the adaptation in A (learnt at --warp).\n"
-                     "--mic prints each phrase heard by the default microphone.\n";
+                     "--mic prints each phrase heard by the default microphone.\n"
+                     "--played P.wav: the program played P (looped) from each file's start and the\n"
+                     "files hold it as the microphone heard it; it is taken out with the echo\n"
+                     "canceller, as the program does, before the files are cut and judged.\n";
             return a.startsWith(QLatin1String("-h")) || a == QLatin1String("--help") ? 0 : 2;
         } else {
             files.append(a);
@@ -374,6 +403,19 @@ int main(int argc, char **argv)
         }
     }
 
+    QVector<int16_t> played;
+    if (!playedPath.isEmpty()) {
+        QByteArray pcm;
+        if (!readWaveOrSay(playedPath, &pcm))
+            return 1;
+        if (!(streamed || segmented) || pcm.isEmpty()) {
+            err() << "hushby-listen: --played goes with --stream or --segment, and a file with sound in it\n";
+            return 2;
+        }
+        const auto *s = reinterpret_cast<const int16_t *>(pcm.constData());
+        played = QVector<int16_t>(s, s + pcm.size() / 2);
+    }
+
     CommandDecoder decoder;
     QStringList unpronounceable;
     QElapsedTimer loadClock;
@@ -388,6 +430,7 @@ int main(int argc, char **argv)
         err() << "hushby-listen: cannot pronounce \"" << w << "\"; its phrases are left out\n";
     err().flush();
 
+    EchoCanceller canceller;
     int status = 0;
     for (const QString &path : files) {
         QByteArray pcm;
@@ -396,7 +439,7 @@ int main(int argc, char **argv)
             continue;
         }
         if (streamed || segmented) {
-            stream(decoder, path, pcm, streamed, scores);
+            stream(decoder, path, pcm, streamed, scores, nullptr, played.isEmpty() ? nullptr : &canceller, played);
             continue;
         }
         const QString phrase = decoder.decode(pcm);
