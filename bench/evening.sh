@@ -64,16 +64,7 @@ sox "${talk_parts[@]}" "$work/talk-once.wav"
 sox "$work/talk-once.wav" "$work/talk-once.wav" "$work/talk-once.wav" "$work/talk.wav" \
   trim 0 $((seconds + settle + 10))
 
-ticks_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-clk=$(getconf CLK_TCK)
-# share_over_measurement PID: its CPU time over the next SECONDS_MEASURED, as a percentage of one core.
-share_over_measurement() {
-  local before after
-  before=$(ticks_of "$1")
-  sleep "$seconds"
-  after=$(ticks_of "$1")
-  awk -v t=$((after - before)) -v c="$clk" -v s="$seconds" 'BEGIN {printf "%.2f", 100 * t / c / s}'
-}
+source bench/cpu_share.sh
 
 # cpu_share PROGRAM VOICE(True|False) TALK(yes|no): prints the percentage of one core.
 cpu_share() {

@@ -39,16 +39,7 @@ if [ "${CPU:-yes}" != no ]; then
   }
   trap cleanup EXIT
 
-  ticks_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-  clk=$(getconf CLK_TCK)
-  # share_over_measurement PID: its CPU time over the next SECONDS_MEASURED, as a percentage of one core.
-  share_over_measurement() {
-    local before after
-    before=$(ticks_of "$1")
-    sleep "$seconds"
-    after=$(ticks_of "$1")
-    awk -v t=$((after - before)) -v c="$clk" -v s="$seconds" 'BEGIN {printf "%.2f", 100 * t / c / s}'
-  }
+  source bench/cpu_share.sh
   # The program's own streams at half its level, as a laptop's speakers across a table reach
   # its microphone.
   turn_down() {

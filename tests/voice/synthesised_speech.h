@@ -3,8 +3,21 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
+
+// The first of these tools that is not installed, or an empty string.
+inline QString missingTool(std::initializer_list<const char *> tools)
+{
+    for (const char *tool : tools) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return QString::fromLatin1(tool);
+    }
+    return {};
+}
 
 // Speech from the flite or espeak-ng command-line synthesiser as 16 kHz mono samples, with 0.4 s
 // of silence either side as a microphone would hear it; empty when a tool fails. A voice starting

@@ -14,7 +14,6 @@
 #include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,10 +90,8 @@ class TestCommandDecoder : public QObject
 private slots:
     void initTestCase()
     {
-        for (const char *tool : {"flite", "espeak-ng", "sox"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
-        }
+        if (const QString tool = missingTool({"flite", "espeak-ng", "sox"}); !tool.isEmpty())
+            QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
         bool ok = false;
         m_words = qEnvironmentVariable("HUSHBY_SOURCE_DIR") + QStringLiteral("/resources/words.txt");
         m_phrases = VoiceGrammar::readPhraseLines(m_words, &ok);
@@ -173,17 +170,26 @@ private slots:
         QTest::addColumn<QString>("voice");
         QTest::addColumn<QString>("spoken");
         QTest::addColumn<QStringList>("phrases");
-        QTest::newRow("wake word") << "kal16" << "hushby" << QStringList{"hushby"};
-        QTest::newRow("wake word, woman") << "en-us+f2" << "hushby" << QStringList{"hushby"};
-        QTest::newRow("command, deep voice") << "awb" << "call the police" << QStringList{"call the police"};
-        QTest::newRow("command, woman") << "en-us+f3" << "call the hospital" << QStringList{"call the hospital"};
-        QTest::newRow("command, flite woman") << "slt" << "call the pharmacy" << QStringList{"call the pharmacy"};
-        QTest::newRow("command word in a sentence") << "rms" << "can you stop the music please" << QStringList{};
-        QTest::newRow("two command words in a sentence") << "rms" << "the fire in the fireplace is warm"
-                                                         << QStringList{};
-        QTest::newRow("sentence, woman") << "en-us+f3" << "the hospital is near the park" << QStringList{};
-        QTest::newRow("sentence, flite woman") << "slt" << "where are my shoes" << QStringList{};
-        QTest::newRow("short sentence") << "en-us+f1" << "i love you mom" << QStringList{};
+        QTest::newRow("wake word") << "kal16"
+                                   << "hushby" << QStringList{"hushby"};
+        QTest::newRow("wake word, woman") << "en-us+f2"
+                                          << "hushby" << QStringList{"hushby"};
+        QTest::newRow("command, deep voice") << "awb"
+                                             << "call the police" << QStringList{"call the police"};
+        QTest::newRow("command, woman") << "en-us+f3"
+                                        << "call the hospital" << QStringList{"call the hospital"};
+        QTest::newRow("command, flite woman") << "slt"
+                                              << "call the pharmacy" << QStringList{"call the pharmacy"};
+        QTest::newRow("command word in a sentence") << "rms"
+                                                    << "can you stop the music please" << QStringList{};
+        QTest::newRow("two command words in a sentence") << "rms"
+                                                         << "the fire in the fireplace is warm" << QStringList{};
+        QTest::newRow("sentence, woman") << "en-us+f3"
+                                         << "the hospital is near the park" << QStringList{};
+        QTest::newRow("sentence, flite woman") << "slt"
+                                               << "where are my shoes" << QStringList{};
+        QTest::newRow("short sentence") << "en-us+f1"
+                                        << "i love you mom" << QStringList{};
     }
 
     void judgesUtterancesInALoudRoom()

@@ -7,7 +7,6 @@
 #include "voice/synthesised_speech.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,10 +135,8 @@ class TestEchoCanceller : public QObject
 private slots:
     void initTestCase()
     {
-        for (const char *tool : {"flite", "sox"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
-        }
+        if (const QString tool = missingTool({"flite", "sox"}); !tool.isEmpty())
+            QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
         bool ok = false;
         m_phrases = VoiceGrammar::readPhraseLines(
             qEnvironmentVariable("HUSHBY_SOURCE_DIR") + QStringLiteral("/resources/words.txt"), &ok);
