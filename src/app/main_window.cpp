@@ -249,7 +249,7 @@ void MainWindow::buildTopBar()
     loadButton(m_closeBox, {{"Caption", QString()}}, font());
     m_closeBox->setToolTip("Close Hushby");
     m_closeBox->setGeometry(kTops.width() - 25 - 10, 8, 25, 25);
-    connect(m_closeBox, &XpCaptionButton::mouseDown, this, [this] { closeBoxPress(); });
+    connect(m_closeBox, &XpCaptionButton::activated, this, [this] { closeBoxPress(); });
 }
 
 void MainWindow::buildLeftPanel()
@@ -271,7 +271,7 @@ void MainWindow::buildLeftPanel()
         if (kPanelTips[i])
             b->setToolTip(QString::fromLatin1(kPanelTips[i]));
         b->setGeometry(10, 38 + i * 66, 109, 60);
-        connect(b, &XpCaptionButton::mouseDown, this, [this, i] { panelPress(PanelCommand(i)); });
+        connect(b, &XpCaptionButton::activated, this, [this, i] { panelPress(PanelCommand(i)); });
         m_panel[i] = b;
     }
     auto *picture = new QLabel(m_lefts);

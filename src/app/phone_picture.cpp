@@ -1,18 +1,19 @@
 #include "app/phone_picture.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
-PhonePicture::PhonePicture(int index, const QString &accessibleName, QWidget *parent) : QLabel(parent), m_index(index)
+PhonePicture::PhonePicture(int index, const QString &accessibleName, QWidget *parent)
+    : QAbstractButton(parent), m_index(index), m_picture(picture(22))
 {
     setObjectName(QStringLiteral("Image2(%1)").arg(index));
-    setPixmap(picture(22));
     setFixedSize(24, 24);
-    setAlignment(Qt::AlignCenter);
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(accessibleName);
     setToolTip(accessibleName);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit phoneChosen(m_index); });
 }
 
 QPixmap PhonePicture::picture(int size)
@@ -49,15 +50,25 @@ QPixmap PhonePicture::picture(int size)
     return pm;
 }
 
-void PhonePicture::mousePressEvent(QMouseEvent *event)
+void PhonePicture::paintEvent(QPaintEvent *)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    QPainter p(this);
+    p.drawPixmap((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2, m_picture);
+    if (hasFocus()) {
+        // The picture fills its box; the mark goes round it on the page.
+        QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
-void PhonePicture::mouseReleaseEvent(QMouseEvent *event)
+void PhonePicture::keyPressEvent(QKeyEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
-        emit clicked(m_index);
+    // Enter presses the picture as Space does; a plain picture has no default button to pass it to.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

@@ -1,8 +1,10 @@
 #pragma once
-#include <QLabel>
+#include <QAbstractButton>
+#include <QPixmap>
 
-// The small phone picture beside a number: a click reads the number out and/or dials it.
-class PhonePicture : public QLabel
+// The small phone picture beside a number: pressing it, by mouse, Space, Enter or the accessible
+// Press action, reads the number out and/or dials it.
+class PhonePicture : public QAbstractButton
 {
     Q_OBJECT
 public:
@@ -12,13 +14,13 @@ public:
     static QPixmap picture(int size);
 
 signals:
-    void clicked(int index);
+    void phoneChosen(int index);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int m_index;
-    bool m_pressed = false;
+    QPixmap m_picture;
 };

@@ -77,6 +77,8 @@ struct PageBuilder {
         scroll->setObjectName(objectName + "Scroll");
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
+        // A Tab stop on the page itself would show nothing; the page scrolls to what takes focus.
+        scroll->setFocusPolicy(Qt::NoFocus);
         // Long answers wrap; the page only ever scrolls down.
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         content = new QWidget;
@@ -157,7 +159,7 @@ TodayInfoPages::TodayInfoPages(QWidget *parent) : QTabWidget(parent)
             a->setWordWrap(false);
             a->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
             auto *pic = new PhonePicture(phone, "Phone: " + question.chopped(1), line);
-            connect(pic, &PhonePicture::clicked, this, &TodayInfoPages::phoneClicked);
+            connect(pic, &PhonePicture::phoneChosen, this, &TodayInfoPages::phoneClicked);
             m_phones[phone] = pic;
             h->addWidget(a);
             h->addWidget(pic, 0, Qt::AlignVCenter);
@@ -277,7 +279,7 @@ TodayInfoPages::TodayInfoPages(QWidget *parent) : QTabWidget(parent)
         auto *schoolPhoneA = answerLabel(nm("Lbl5Answer", 4), "School Phone:", line);
         schoolPhoneA->setWordWrap(false);
         auto *pic = new PhonePicture(9, "Phone: School", line);
-        connect(pic, &PhonePicture::clicked, this, &TodayInfoPages::phoneClicked);
+        connect(pic, &PhonePicture::phoneChosen, this, &TodayInfoPages::phoneClicked);
         m_phones[9] = pic;
         schoolPhoneA->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         h->addWidget(schoolsA, 1);

@@ -1,80 +1,23 @@
 #include "controls/button_xp.h"
 
-#include "controls/button_xp_accessible.h"
 #include "services/event_pump.h"
 #include "services/sound_player.h"
 
-#include <QAccessible>
-#include <QApplication>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
-#include <QShortcut>
-#include <QTimer>
-
-namespace {
-
-int buttonBits(Qt::MouseButton b)
-{
-    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
-}
-
-int buttonsBits(Qt::MouseButtons b)
-{
-    return ((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) | ((b & Qt::MiddleButton) ? 4 : 0);
-}
-
-int shiftBits(Qt::KeyboardModifiers m)
-{
-    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
-}
-
-// Key codes as host windows know them (the desktop's virtual-key numbers) for the keys that
-// matter to a button; others pass as 0.
-int keyCode(int key)
-{
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Space)
-        return key;
-    switch (key) {
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    default: return 0;
-    }
-}
-
-void installAccessibleFactory()
-{
-    static bool installed = false;
-    if (!installed) {
-        QAccessible::installFactory(&ButtonXpAccessible::factory);
-        installed = true;
-    }
-}
-
-} // namespace
 
 ButtonXp::ButtonXp(QWidget *parent)
-    : QWidget(parent), m_openLink([](const QUrl &u) { return QDesktopServices::openUrl(u); })
+    : SurfaceButton(parent), m_openLink([](const QUrl &u) { return QDesktopServices::openUrl(u); })
 {
-    installAccessibleFactory();
-    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     m_faces.palette = palette();
-    m_overTimer = new QTimer(this);
-    m_overTimer->setObjectName(QStringLiteral("OverTimer"));
-    m_overTimer->setInterval(10);
-    connect(m_overTimer, &QTimer::timeout, this, &ButtonXp::overTimerTick);
+    // Connected first, so the sound comes before the host's handlers, as with the mouse.
+    connect(this, &QAbstractButton::clicked, this, &ButtonXp::afterClick);
+    connect(this, &QAbstractButton::pressed, this, [this] { showKeyPress(true); });
+    connect(this, &QAbstractButton::released, this, [this] { showKeyPress(false); });
 }
 
 ButtonXp::~ButtonXp() = default;
@@ -113,24 +56,21 @@ QChar ButtonXp::accessKeyOf(const QString &c)
 void ButtonXp::updateAccessKey()
 {
     m_accessKey = accessKeyOf(m_caption);
-    delete m_shortcut;
-    m_shortcut = nullptr;
-    QString plain = m_caption;
-    plain.replace(QLatin1String("&&"), QStringLiteral("\x01"))
-        .remove(QLatin1Char('&'))
-        .replace(QChar(1), QLatin1Char('&'));
-    setAccessibleName(plain.trimmed());
-    if (m_accessKey.isNull())
-        return;
-    m_shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+") + m_accessKey.toUpper()), this);
-    connect(m_shortcut, &QShortcut::activated, this, [this] {
-        if (!isEnabled())
-            return;
-        QPointer<ButtonXp> self(this);
-        emit clicked();
-        if (self)
-            GoToURL();
-    });
+    setCaptionText(m_caption);
+}
+
+void ButtonXp::afterClick()
+{
+    playClickSound();
+    GoToURL();
+}
+
+void ButtonXp::showKeyPress(bool down)
+{
+    // Qt holds the button down for Space, Enter, the access key and the accessible Press action.
+    m_pressed = down;
+    m_hot = down;
+    Refresh();
 }
 
 void ButtonXp::playClickSound()
@@ -168,28 +108,22 @@ void ButtonXp::resized()
     Refresh();
 }
 
-void ButtonXp::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.drawImage(0, 0, m_surface);
-}
-
 void ButtonXp::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    SurfaceButton::resizeEvent(event);
     resized();
 }
 
 void ButtonXp::focusInEvent(QFocusEvent *event)
 {
-    QWidget::focusInEvent(event);
+    SurfaceButton::focusInEvent(event);
     m_focused = true;
     Refresh();
 }
 
 void ButtonXp::focusOutEvent(QFocusEvent *event)
 {
-    QWidget::focusOutEvent(event);
+    SurfaceButton::focusOutEvent(event);
     m_focused = false;
     m_pressed = false;
     Refresh();
@@ -215,26 +149,12 @@ void ButtonXp::release(int button, int shift, float x, float y)
     if (button != 2) {
         Refresh();
         if (inside(x, y)) {
-            playClickSound();
             emit clicked();
             if (!self)
                 return;
-            GoToURL();
         }
     }
     emit mouseUp(button, shift, x, y);
-}
-
-void ButtonXp::click()
-{
-    if (!isEnabled())
-        return;
-    const float x = width() / 2.0f;
-    const float y = height() / 2.0f;
-    QPointer<ButtonXp> self(this);
-    press(1, 0, x, y);
-    if (self)
-        release(1, 0, x, y);
 }
 
 void ButtonXp::mousePressEvent(QMouseEvent *event)
@@ -254,8 +174,12 @@ void ButtonXp::mouseMoveEvent(QMouseEvent *event)
     const QPointF p = event->position();
     const int shift = shiftBits(event->modifiers());
     QPointer<ButtonXp> self(this);
-    if (inside(float(p.x()), float(p.y())) && !m_hot) {
-        m_overTimer->start();
+    if (!inside(float(p.x()), float(p.y()))) {
+        // Dragged off with a button held: Qt sends no Leave until the button is let go.
+        pointerLeft();
+        if (!self)
+            return;
+    } else if (!m_hot) {
         m_hot = true;
         if (!m_pictureHover.isNone())
             m_current = m_pictureHover;
@@ -268,7 +192,7 @@ void ButtonXp::mouseMoveEvent(QMouseEvent *event)
         if (!self)
             return;
     }
-    emit mouseMove(buttonsBits(event->buttons()), shift, float(p.x()), float(p.y()));
+    emit mouseMove(buttonBits(event->buttons()), shift, float(p.x()), float(p.y()));
 }
 
 void ButtonXp::mouseReleaseEvent(QMouseEvent *event)
@@ -277,13 +201,10 @@ void ButtonXp::mouseReleaseEvent(QMouseEvent *event)
     release(buttonBits(event->button()), shiftBits(event->modifiers()), float(p.x()), float(p.y()));
 }
 
-void ButtonXp::overTimerTick()
+void ButtonXp::pointerLeft()
 {
-    // Under a rounded mask the cut corners belong to the host, so ask which widget is there.
-    const QPoint global = QCursor::pos();
-    if (QApplication::widgetAt(global) == this && rect().contains(mapFromGlobal(global)))
+    if (!m_hot)
         return;
-    m_overTimer->stop();
     m_hot = false;
     m_current = m_picture;
     QPointer<ButtonXp> self(this);
@@ -299,47 +220,9 @@ void ButtonXp::overTimerTick()
     }
 }
 
-void ButtonXp::keyPressEvent(QKeyEvent *event)
-{
-    if (!m_keyHeld) {
-        if (event->key() == Qt::Key_Space) {
-            m_pressed = true;
-            m_hot = true;
-            Refresh();
-        }
-        m_keyHeld = true;
-    }
-    QPointer<ButtonXp> self(this);
-    emit keyDown(keyCode(event->key()), shiftBits(event->modifiers()));
-    if (!self)
-        return;
-    const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).unicode() < 256 && text.at(0).unicode() >= 8)
-        emit keyPress(text.at(0).unicode());
-}
-
-void ButtonXp::keyReleaseEvent(QKeyEvent *event)
-{
-    // Auto-repeat sends releases too; only the real one ends the press.
-    if (event->isAutoRepeat())
-        return;
-    const int shift = shiftBits(event->modifiers());
-    QPointer<ButtonXp> self(this);
-    if (event->key() == Qt::Key_Space) {
-        m_pressed = false;
-        m_hot = false;
-        Refresh();
-        release(1, shift, 0, 0);
-        if (!self)
-            return;
-    }
-    m_keyHeld = false;
-    emit keyUp(keyCode(event->key()), shift);
-}
-
 void ButtonXp::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    SurfaceButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange
         || event->type() == QEvent::PaletteChange)
         Refresh();

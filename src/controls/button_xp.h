@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/button_xp_faces.h"
+#include "controls/surface_button.h"
 
 #include <QFont>
 #include <QIcon>
@@ -7,13 +8,10 @@
 #include <QMetaType>
 #include <QRect>
 #include <QUrl>
-#include <QWidget>
 #include <functional>
 
 class EventPump;
 class PropertyBag;
-class QShortcut;
-class QTimer;
 class SoundPlayer;
 
 // A picture as the image button keeps it: a bitmap or an icon is drawn; the other kinds are kept
@@ -38,7 +36,7 @@ Q_DECLARE_METATYPE(ButtonPicture)
 // `Button_XP`: a push button with an optional picture beside, above or below its caption, in one
 // of five face styles, with hover and pressed looks, a click sound, an optional link and an
 // access key. It paints into a retained image that paintEvent only copies.
-class ButtonXp : public QWidget
+class ButtonXp : public SurfaceButton
 {
     Q_OBJECT
 public:
@@ -105,9 +103,6 @@ public:
 
     void Refresh();
     void GoToURL();
-    // A whole left-button press at the middle, as a person's click makes it, with every event
-    // and the link: what the accessibility action does.
-    void click();
 
     // The lower-case access key of a caption, or a null character when it has none.
     static QChar accessKeyOf(const QString &caption);
@@ -123,29 +118,16 @@ public:
     // Whether picture and caption both lie inside the 4-pixel margin at the current font.
     bool contentFits() const;
 
-    QImage surface() const { return m_surface; }
     QRect pictureBox() const { return m_pictureBox; }
     QRect captionBox() const { return m_captionBox; }
     bool isPressed() const { return m_pressed; }
     bool isHot() const { return m_hot; }
-    bool hasFocusFlag() const { return m_focused; }
-    // The hover poll: public so tests can tick it without waiting.
-    void overTimerTick();
-    QTimer *overTimer() const { return m_overTimer; }
 
 signals:
-    void clicked();
-    void keyDown(int keyCode, int shift);
-    void keyPress(int keyAscii);
-    void keyUp(int keyCode, int shift);
-    void mouseDown(int button, int shift, float x, float y);
-    void mouseMove(int button, int shift, float x, float y);
-    void mouseUp(int button, int shift, float x, float y);
     void mouseIn(int shift);
     void mouseOut(int shift);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -153,12 +135,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void pointerLeft() override;
 
 private:
     void press(int button, int shift, float x, float y);
+    void afterClick();
+    void showKeyPress(bool down);
     void release(int button, int shift, float x, float y);
     void resized();
     void layoutContent();
@@ -169,7 +152,6 @@ private:
     void playClickSound();
     bool inside(float x, float y) const;
 
-    QImage m_surface;
     ButtonXpFaces::Inputs m_faces;
     QString m_caption;
     int m_style = 2;
@@ -193,14 +175,11 @@ private:
     bool m_focused = false;
     bool m_pressed = false;
     bool m_hot = false;
-    bool m_keyHeld = false;
     int m_lastButton = 0;
     int m_lastShift = 0;
     float m_lastX = 0;
     float m_lastY = 0;
     QChar m_accessKey;
-    QShortcut *m_shortcut = nullptr;
-    QTimer *m_overTimer = nullptr;
     SoundPlayer *m_sound = nullptr;
     EventPump *m_events = nullptr;
     LinkOpener m_openLink;

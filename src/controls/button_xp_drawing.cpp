@@ -70,18 +70,9 @@ void ButtonXp::Refresh()
     m_faces.hostPicture = nullptr;
     layoutContent();
     drawPicture(m_surface);
-    if (m_focused && m_showFocusRect && m_style != 3) {
-        // Dotted, drawn by inverting, so it shows on any face.
-        const int r = width() - 4, b = height() - 4;
-        for (int x = 4; x < r; ++x)
-            for (int y : {4, b - 1})
-                if ((x + y) % 2 == 0 && m_surface.rect().contains(x, y))
-                    m_surface.setPixel(x, y, m_surface.pixel(x, y) ^ 0xFFFFFF);
-        for (int y = 5; y < b - 1; ++y)
-            for (int x : {4, r - 1})
-                if ((x + y) % 2 == 0 && m_surface.rect().contains(x, y))
-                    m_surface.setPixel(x, y, m_surface.pixel(x, y) ^ 0xFFFFFF);
-    }
+    // The rounded face shows focus by its ring instead.
+    if (m_focused && m_showFocusRect && m_style != 3)
+        drawFocusMark(m_surface, rect().adjusted(4, 4, -4, -4));
     drawCaption(m_surface);
     update();
 }

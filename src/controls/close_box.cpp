@@ -37,7 +37,6 @@ QColor CloseBox::enabledCaptionColour() const
 void CloseBox::leave()
 {
     QPointer<XpCaptionButton> self(this);
-    stopHover();
     emit mouseOut();
     if (!self)
         return;

@@ -56,7 +56,6 @@ void CommandButton::leave()
 {
     QPointer<XpCaptionButton> self(this);
     setHint(QString());
-    stopHover();
     emit mouseOut();
     if (!self)
         return;

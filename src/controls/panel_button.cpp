@@ -40,7 +40,6 @@ void PanelButton::updateHint()
 void PanelButton::leave()
 {
     QPointer<XpCaptionButton> self(this);
-    stopHover();
     emit mouseOut();
     if (!self)
         return;

@@ -1,22 +1,20 @@
 #pragma once
 #include "controls/caption_strip.h"
+#include "controls/surface_button.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPointer>
-#include <QWidget>
 
 class CaptionLabel;
 class InfoLine;
 class PropertyBag;
-class QShortcut;
-class QTimer;
 
 // The common body of the three caption buttons: a picture stretched from a five-cell strip onto
-// a retained surface, a caption over it, hover tracking by a 10 ms poll of the pointer, and the
+// a retained surface, a caption over it, hover from the pointer's moves and its leaving, and the
 // events a host window handles. The variants differ in strip, caption box, hint texts, the order
 // of steps when the pointer leaves, and which properties they carry.
-class XpCaptionButton : public QWidget
+class XpCaptionButton : public SurfaceButton
 {
     Q_OBJECT
 public:
@@ -38,10 +36,6 @@ public:
     virtual void readProperties(const PropertyBag &bag, const QFont &containerFont);
     virtual void writeProperties(PropertyBag &bag, const QFont &containerFont) const;
 
-    // What the caption shows, without the access-key marks: "Help && &Options" -> "Help & Options".
-    static QString plainCaption(const QString &caption);
-
-    QImage surface() const;
     CaptionLabel *captionLabel() const;
     int restingCell() const;
     int paintedCell() const;
@@ -49,19 +43,12 @@ public:
     static QColor hoverCaptionColour();
     static QColor disabledCaptionColour();
 
-    // A whole left-button press at the middle, as a person's click makes it: mouseDown, mouseUp,
-    // clicked. Hosts act on any of the three, so a press from outside the mouse must raise them all.
-    void click();
-
 signals:
-    void clicked();
-    void mouseDown(int button, int shift, float x, float y);
-    void mouseMove(int button, int shift, float x, float y);
-    void mouseUp(int button, int shift, float x, float y);
+    // Once for each mouse-down, whichever button, and once for each press that does not come from
+    // the mouse (Space, Enter, the access key, the accessible Press action): for hosts that act
+    // as soon as the button goes down. The click that ends a mouse press does not count again.
+    void activated();
     void mouseOut();
-    void keyDown(int keyCode, int shift);
-    void keyPress(int keyAscii);
-    void keyUp(int keyCode, int shift);
 
 protected:
     XpCaptionButton(CaptionStrip::Variant variant, InfoLine *infoLine, QWidget *parent);
@@ -70,7 +57,6 @@ protected:
     void paintResting();
     void placeCaption();
     void setHint(const QString &text);
-    void stopHover();
     void restoreCaptionColour();
     void applyEnabledLook();
 
@@ -98,30 +84,20 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
-    bool event(QEvent *event) override;
+    QRect focusMarkBox() const override;
+    void pointerLeft() override;
 
     CaptionLabel *m_label = nullptr;
-    QTimer *m_hoverTimer = nullptr;
 
 private:
     void press(QMouseEvent *event, bool armClick);
-    void hoverTick();
     bool inBounds(const QPointF &pos) const;
-    void updateShortcut();
-    void updateAccessibleName();
 
     QImage m_strip;
-    QImage m_surface;
     QPointer<InfoLine> m_infoLine;
-    QShortcut *m_shortcut = nullptr;
     QString m_caption;
     int m_state = 0;
     quint32 m_foreColor = 0;
@@ -129,4 +105,6 @@ private:
     int m_restingCell = CaptionStrip::Normal;
     int m_paintedCell = -1;
     bool m_clickArmed = false;
+    bool m_hovering = false;
+    bool m_mouseClicking = false;
 };

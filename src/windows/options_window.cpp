@@ -133,6 +133,9 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
     makeButton(SaveButton, "&Save", QRect(300, 260, 84, 28))->setToolTip("Save Options");
     makeButton(SetPasswordButton, "Set &Password", QRect(50, 236, 110, 26));
     makeButton(ModifyWordsButton, "Modify Words", QRect(50, 92, 110, 26));
+    // Each button sits under the box that enables it, and follows it.
+    setTabOrder(m_checks[VoiceCommands], m_buttons[ModifyWordsButton]);
+    setTabOrder(m_checks[UsePassword], m_buttons[SetPasswordButton]);
 
     connect(m_buttons[SaveButton], &XpCaptionButton::clicked, this, &OptionsWindow::save);
     connect(m_buttons[SetPasswordButton], &XpCaptionButton::clicked, this, &OptionsWindow::setPassword);

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -36,7 +37,11 @@ private slots:
     void panelPress();
     void accessiblePressActsAsTheMouse_data();
     void accessiblePressActsAsTheMouse();
-    void keyboardNeverPresses();
+    void keyboardPresses_data();
+    void keyboardPresses();
+    void tabStopsAreControls();
+    void phonePicturePressedAsByClick_data();
+    void phonePicturePressedAsByClick();
     void closeBox();
     void showsTodayInfo();
     void geometry();
@@ -144,26 +149,85 @@ void TestMainWindow::accessiblePressActsAsTheMouse()
         QVERIFY(!main->isVisible());
 }
 
-void TestMainWindow::keyboardNeverPresses()
+void TestMainWindow::keyboardPresses_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("expected");
+    const QString bink = "play:bink.wav";
+    const QStringList sitters = {bink, "open:WizardSit", "pointer:180,410"};
+    const int none = Qt::NoModifier;
+    QTest::newRow("Space") << "xpcmdbutton1(1)" << int(Qt::Key_Space) << none << sitters;
+    QTest::newRow("Return") << "xpcmdbutton1(1)" << int(Qt::Key_Return) << none << sitters;
+    QTest::newRow("keypad Enter") << "xpcmdbutton1(1)" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << sitters;
+    QTest::newRow("Help & Options") << "xpcmdbutton1(2)" << int(Qt::Key_Return) << none
+                                    << QStringList({bink, "open:MenuOps"});
+    QTest::newRow("Make Top Window") << "xpcmdbutton1(3)" << int(Qt::Key_Space) << none
+                                     << QStringList({bink, "open:switchTopWindow"});
+    QTest::newRow("close box") << "xpcmdbut1" << int(Qt::Key_Space) << none
+                               << QStringList({"play:push.wav", "closeAll"});
+    QTest::newRow("Start Time") << "cmdStartTime" << int(Qt::Key_Return) << none << QStringList({"timing:on"});
+}
+
+// A focused button is pressed by Space, Enter and keypad Enter, once, as by the mouse.
+void TestMainWindow::keyboardPresses()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, expected);
+    AppFixture f;
+    f.storeSetting("Name", "Lee");
+    f.storeSetting("StartStop", "True");
+    auto startup = f.startup();
+    startup->run();
+    MainWindow *main = startup->mainWindow();
+    connect(main, &MainWindow::topWindowSwitchRequested, this, [&] { f.log.add("open:switchTopWindow"); });
+    connect(&f.logic->timing, &StartStopTiming::timerRunningChanged, this,
+            [&](bool on) { f.log.add(on ? "timing:on" : "timing:off"); });
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    auto *target = main->findChild<XpCaptionButton *>(button);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QVERIFY(target->hasFocus());
+    f.log.entries.clear();
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.entries(), expected);
+}
+
+// Tab goes round the controls a person can use; each stop shows where it is.
+void TestMainWindow::tabStopsAreControls()
 {
     AppFixture f;
     f.storeSetting("Name", "Lee");
     auto startup = f.startup();
-    int opened = 0;
-    f.windows.onSitterList = [&] { ++opened; };
     startup->run();
     MainWindow *main = startup->mainWindow();
     main->activateWindow();
-    PanelButton *button = main->panelButton(1);
-    button->setFocus();
-    f.log.entries.clear();
-    QTest::keyClick(button, Qt::Key_Space);
-    QTest::keyClick(button, Qt::Key_Return);
-    QTest::keyClick(main, Qt::Key_S, Qt::AltModifier);
-    QCOMPARE(opened, 0);
-    QCOMPARE(f.log.entries, QStringList());
-    QTest::mousePress(button, Qt::LeftButton);
-    QCOMPARE(opened, 1);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QWidget *first = main->panelButton(0);
+    first->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> stops;
+    for (int i = 0; i < 100 && !stops.contains(QApplication::focusWidget()); ++i) {
+        stops << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), first);
+    for (QWidget *w : std::as_const(stops))
+        QVERIFY2(qobject_cast<QAbstractButton *>(w) || qobject_cast<QTabBar *>(w),
+                 qPrintable(QStringLiteral("%1 (%2)").arg(w->objectName(), w->metaObject()->className())));
+    QVERIFY(stops.contains(main->findChild<QWidget *>("xpcmdbut1")));
+    QVERIFY(stops.contains(main->pages()->tabBar()));
+    // The phone pictures of the page on show are stops too.
+    int phones = 0;
+    for (int k = 0; k < 10; ++k)
+        if (PhonePicture *p = main->pages()->phonePicture(k); p && p->isVisible()) {
+            QVERIFY2(stops.contains(p), qPrintable(p->accessibleName()));
+            ++phones;
+        }
+    QVERIFY(phones > 0);
 }
 
 void TestMainWindow::closeBox()
@@ -184,6 +248,62 @@ void TestMainWindow::closeBox()
     // Once after the sound, once more before closing.
     QCOMPARE(f.events.count, pumped + 2);
     QVERIFY(!main->isVisible());
+}
+
+void TestMainWindow::phonePicturePressedAsByClick_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("Space") << "space";
+    QTest::newRow("Return") << "return";
+    QTest::newRow("keypad Enter") << "enter";
+    QTest::newRow("accessible Press") << "press";
+}
+
+// The number is read out once, however the picture is pressed, and the picture shows its focus.
+void TestMainWindow::phonePicturePressedAsByClick()
+{
+    QFETCH(QString, how);
+    AppFixture f;
+    f.storeSetting("Name", "Lee");
+    f.storeSetting("VoiceOn", "True");
+    InfoRecord record;
+    record.setField(InfoRecord::PolicePhone, "555-0111");
+    QVERIFY(InfoFile::write(f.state->paths().infoFile, 1, record));
+    auto startup = f.startup();
+    startup->run();
+    MainWindow *main = startup->mainWindow();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    PhonePicture *police = main->pages()->phonePicture(2);
+    QCOMPARE(police->accessibleName(), QString("Phone: Police"));
+    for (int i = 0; i < main->pages()->count(); ++i)
+        if (main->pages()->widget(i)->isAncestorOf(police))
+            main->pages()->setCurrentIndex(i);
+    QTRY_VERIFY(police->isVisible());
+    const QImage unfocused = police->grab().toImage();
+    police->setFocus(Qt::TabFocusReason);
+    QVERIFY(police->hasFocus());
+    QVERIFY(police->grab().toImage() != unfocused);
+
+    f.log.entries.clear();
+    if (how == "mouse")
+        QTest::mouseClick(police, Qt::LeftButton);
+    else if (how == "space")
+        QTest::keyClick(police, Qt::Key_Space);
+    else if (how == "return")
+        QTest::keyClick(police, Qt::Key_Return);
+    else if (how == "enter")
+        QTest::keyClick(police, Qt::Key_Enter, Qt::KeypadModifier);
+    else {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(police);
+        QVERIFY(iface && iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QTRY_COMPARE(f.log.entries, QStringList({"speak:555-0111"}));
+    QTest::qWait(200);
+    QCOMPARE(f.log.entries, QStringList({"speak:555-0111"}));
 }
 
 void TestMainWindow::showsTodayInfo()

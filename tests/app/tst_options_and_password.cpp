@@ -15,6 +15,7 @@
 #include "windows/password_windows.h"
 #include "windows/personal_info_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +57,7 @@ class TestOptionsAndPassword : public QObject
     Q_OBJECT
 private slots:
     void enablingRules();
+    void tabGoesFromEachBoxToItsButton();
     void linksExplain();
     void saveTakesEffectAtOnce();
     void closingWithoutSaveStoresNothing();
@@ -89,6 +91,33 @@ void TestOptionsAndPassword::enablingRules()
         w.optionBox(OptionsWindow::Option(i))->setChecked(!w.optionBox(OptionsWindow::Option(i))->isChecked());
     QVERIFY(w.button(OptionsWindow::ModifyWordsButton)->isEnabled());
     QVERIFY(!w.button(OptionsWindow::SetPasswordButton)->isEnabled());
+}
+
+// Each button sits under the box that enables it; Tab goes from the box to the button, then on
+// along the box's row.
+void TestOptionsAndPassword::tabGoesFromEachBoxToItsButton()
+{
+    Program p({"VoiceOn", "UsePassword"});
+    OptionsWindow w(*p.f.state, p.windows.password(), p.windows, &p.main);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const struct {
+        OptionsWindow::Option box;
+        OptionsWindow::Button button;
+    } pairs[] = {{OptionsWindow::VoiceCommands, OptionsWindow::ModifyWordsButton},
+                 {OptionsWindow::UsePassword, OptionsWindow::SetPasswordButton}};
+    for (const auto &pair : pairs) {
+        w.optionBox(pair.box)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.button(pair.button));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.optionLabel(pair.box));
+    }
+    // Save comes last, after Help.
+    w.helpLabel()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.button(OptionsWindow::SaveButton));
 }
 
 void TestOptionsAndPassword::linksExplain()

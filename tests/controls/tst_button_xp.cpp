@@ -71,18 +71,20 @@ class TestButtonXp : public QObject
     Q_OBJECT
 private slots:
     void click_raises_down_click_up_in_order();
-    void accessible_press_is_a_whole_click();
+    void accessible_press_clicks_once();
     void release_outside_does_not_click();
     void right_button_neither_presses_nor_clicks();
     void double_click_clicks_twice();
     void space_clicks_once_and_opens_link_once();
-    void space_after_another_key_clicks_without_pressed_look();
+    void space_after_another_key_presses();
     void leaving_while_pressed_looks_released_and_keeps_the_press();
     void links_data();
     void links();
     void access_keys_data();
     void access_keys();
     void access_key_clicks_when_enabled();
+    void keys_press_data();
+    void keys_press();
     void click_sound_only_for_an_existing_file();
     void picture_positions_data();
     void picture_positions();
@@ -103,22 +105,24 @@ void TestButtonXp::click_raises_down_click_up_in_order()
     QVERIFY(!h.button->isPressed());
 }
 
-void TestButtonXp::accessible_press_is_a_whole_click()
+void TestButtonXp::accessible_press_clicks_once()
 {
     Host h;
     h.button->setUrl("https://example.org/");
     QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(h.button)->actionInterface();
     QVERIFY(actions);
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QCoreApplication::processEvents();
-    QCOMPARE(h.events, QStringList({"MouseDown 1 50,15", "Click", "MouseUp 1 50,15"}));
+    // Shown pressed for a moment, and clicked after the screen reader has its answer.
+    QVERIFY(h.button->isPressed());
+    QCOMPARE(h.events, QStringList());
+    QTRY_COMPARE(h.events, QStringList({"Click"}));
     QCOMPARE(h.opened, QList<QUrl>{QUrl("https://example.org/")});
     QVERIFY(!h.button->isPressed());
     h.events.clear();
     h.button->setEnabled(false);
     QVERIFY(!actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QCoreApplication::processEvents();
+    QTest::qWait(300);
     QCOMPARE(h.events, QStringList());
 }
 
@@ -168,19 +172,21 @@ void TestButtonXp::space_clicks_once_and_opens_link_once()
     h.key(QEvent::KeyPress, Qt::Key_Space, true);
     QCOMPARE(h.button->surface(), pressed);
     h.key(QEvent::KeyRelease, Qt::Key_Space);
-    QCOMPARE(h.events, QStringList({"KeyDown 32", "KeyDown 32", "KeyDown 32", "Click", "MouseUp 1 0,0", "KeyUp 32"}));
+    // A key is no mouse: no mouse event is made up for it.
+    QCOMPARE(h.events, QStringList({"KeyDown 32", "KeyDown 32", "KeyDown 32", "Click", "KeyUp 32"}));
     QCOMPARE(h.opened, QList<QUrl>{QUrl("https://example.org/")});
     QVERIFY(!h.button->isPressed());
 }
 
-void TestButtonXp::space_after_another_key_clicks_without_pressed_look()
+void TestButtonXp::space_after_another_key_presses()
 {
     Host h;
     h.key(QEvent::KeyPress, Qt::Key_A);
     h.key(QEvent::KeyPress, Qt::Key_Space);
-    QVERIFY(!h.button->isPressed());
+    QVERIFY(h.button->isPressed());
     h.key(QEvent::KeyRelease, Qt::Key_Space);
-    QVERIFY(h.events.contains("Click"));
+    QCOMPARE(h.events.count("Click"), 1);
+    QVERIFY(!h.button->isPressed());
 }
 
 void TestButtonXp::leaving_while_pressed_looks_released_and_keeps_the_press()
@@ -191,17 +197,21 @@ void TestButtonXp::leaving_while_pressed_looks_released_and_keeps_the_press()
     h.mouse(QEvent::MouseButtonPress, {10, 5});
     const QImage pressedLook = h.button->surface();
     QVERIFY(pressedLook != rest);
-    QCursor::setPos(h.window.mapToGlobal(QPoint(190, 90)));
-    h.button->overTimerTick();
+    // Dragged off with the button held: Qt sends no Leave before the release.
+    h.mouse(QEvent::MouseMove, {170, 70});
     QVERIFY(!h.button->isHot());
     QVERIFY(h.button->isPressed());
-    QVERIFY(!h.button->overTimer()->isActive());
     QCOMPARE(h.button->surface(), rest);
     h.mouse(QEvent::MouseMove, {12, 5});
     QCOMPARE(h.button->surface(), pressedLook);
     h.mouse(QEvent::MouseButtonRelease, {12, 5});
+    // Nothing polls the pointer: its leaving comes as an event.
+    QVERIFY(!h.button->findChild<QTimer *>());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(h.button, &leave);
+    QVERIFY(!h.button->isHot());
     QCOMPARE(h.events.filter(QRegularExpression("^Mouse(In|Out)|^Click")),
-             QStringList({"MouseIn", "MouseOut", "MouseIn", "Click"}));
+             QStringList({"MouseIn", "MouseOut", "MouseIn", "Click", "MouseOut"}));
 }
 
 void TestButtonXp::links_data()
@@ -272,11 +282,53 @@ void TestButtonXp::access_key_clicks_when_enabled()
     h.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&h.window));
     QTest::keyClick(&h.window, Qt::Key_D, Qt::AltModifier);
-    QCOMPARE(h.events.count("Click"), 1);
+    QTRY_COMPARE(h.events.count("Click"), 1);
     h.button->setEnabled(false);
     QTest::keyClick(&h.window, Qt::Key_D, Qt::AltModifier);
+    QTest::qWait(300);
     QCOMPARE(h.events.count("Click"), 1);
     QCOMPARE(h.button->accessibleName(), QStringLiteral("Dedicated To ..."));
+}
+
+void TestButtonXp::keys_press_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("toWindow");
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false;
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
+    QTest::newRow("access key") << int(Qt::Key_G) << int(Qt::AltModifier) << true;
+}
+
+// Each is one click with the link and the sound, as the mouse's, and shows the press.
+void TestButtonXp::keys_press()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, toWindow);
+    QTemporaryDir dir;
+    QFile f(dir.filePath("click.wav"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    Host h;
+    h.button->setSoundClick(dir.filePath("click.wav"));
+    h.button->setUrl("https://example.org/");
+    h.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    h.button->setFocus(Qt::TabFocusReason);
+    bool shownPressed = false;
+    connect(h.button, &QAbstractButton::pressed, this, [&] { shownPressed = h.button->isPressed(); });
+    QTest::keyClick(toWindow ? static_cast<QWidget *>(&h.window) : h.button, Qt::Key(key),
+                    Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(h.events.count("Click"), 1);
+    QTest::qWait(200);
+    QCOMPARE(h.events.count("Click"), 1);
+    QVERIFY(h.events.filter(QRegularExpression("^Mouse")).isEmpty());
+    QCOMPARE(h.opened, QList<QUrl>{QUrl("https://example.org/")});
+    QCOMPARE(h.log.entries, QStringList({"play:" + QDir::cleanPath(dir.filePath("click.wav"))}));
+    QVERIFY(shownPressed);
+    QVERIFY(!h.button->isPressed());
 }
 
 void TestButtonXp::click_sound_only_for_an_existing_file()
@@ -391,7 +443,6 @@ void TestButtonXp::picture_lifts_sinks_and_embosses()
         h.mouse(QEvent::MouseButtonPress, {10, 5});
     if (state == "disabled")
         h.button->setEnabled(false);
-    h.button->overTimer()->stop();
     QCOMPARE(QColor(h.button->surface().pixel(at)), expected);
 }
 

@@ -184,7 +184,6 @@ void TestButtonXpFaces::faces()
     }
     case Disabled: b.setEnabled(false); break;
     }
-    b.overTimer()->stop();
     const QImage img = b.surface();
     QCOMPARE(img.size(), QSize(40, 20));
     for (int i = 0; i < samples.size(); ++i) {

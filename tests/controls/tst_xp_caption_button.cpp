@@ -102,8 +102,8 @@ private slots:
     void moveWithinBounds();
     void pressPaintsPressedAfterHandlerAndReleaseRests();
     void clickNeedsPressAndReleaseOverButton();
-    void leaveFoundByTimer_data();
-    void leaveFoundByTimer();
+    void leaveEndsHover_data();
+    void leaveEndsHover();
     void hintTexts_data();
     void hintTexts();
     void keyboardActivationIsNoMousePress_data();
@@ -118,8 +118,12 @@ private slots:
     void storedPropertiesWrittenWithoutDefaults();
     void accessibleNameAndRole_data();
     void accessibleNameAndRole();
-    void accessiblePressIsAWholeClick_data();
-    void accessiblePressIsAWholeClick();
+    void accessiblePressIsAClick_data();
+    void accessiblePressIsAClick();
+    void keysPress_data();
+    void keysPress();
+    void focusIsMarked_data();
+    void focusIsMarked();
 };
 
 void TestXpCaptionButton::init()
@@ -211,8 +215,8 @@ void TestXpCaptionButton::moveWithinBounds()
 
     QCOMPARE(moves.count(), raised ? 1 : 0);
     QCOMPARE(shownCell(*h.button, kind), cell);
-    // Even a move outside starts the timer, so a pointer that left is noticed.
-    QVERIFY(h.button->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+    // Nothing polls the pointer any more.
+    QVERIFY(!h.button->findChild<QTimer *>());
     if (raised) {
         const int bits = (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0);
         QCOMPARE(moves.at(0).at(0).toInt(), bits);
@@ -278,74 +282,74 @@ void TestXpCaptionButton::clickNeedsPressAndReleaseOverButton()
     QCOMPARE(clicks.count(), 3);
 }
 
-void TestXpCaptionButton::leaveFoundByTimer_data()
+void TestXpCaptionButton::leaveEndsHover_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hintAtMouseOut");
     QTest::addColumn<QString>("hintAfter");
+    QTest::addColumn<QString>("how");
 
     // The hint line was filled elsewhere (by a button on the main window) before the pointer
     // came to this one.
     QTest::newRow("xpcmd empties first") << Command << "&OK"
                                          << ""
-                                         << "";
+                                         << ""
+                                         << "left";
+    QTest::newRow("xpcmd dragged off") << Command << "&OK"
+                                       << ""
+                                       << ""
+                                       << "dragged off";
     QTest::newRow("xpcmd timing button") << Command << "Start &Time"
                                          << ""
-                                         << "";
+                                         << ""
+                                         << "left";
     QTest::newRow("big button empties after MouseOut") << Panel << " Sitter List"
                                                        << "Enter, edit, add hours, or view, sitters information."
-                                                       << "";
+                                                       << ""
+                                                       << "left";
     QTest::newRow("close box leaves it alone") << Close << ""
                                                << "elsewhere"
-                                               << "elsewhere";
+                                               << "elsewhere"
+                                               << "left";
 }
 
-void TestXpCaptionButton::leaveFoundByTimer()
+void TestXpCaptionButton::leaveEndsHover()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, caption);
     QFETCH(QString, hintAtMouseOut);
     QFETCH(QString, hintAfter);
+    QFETCH(QString, how);
 
     Host h(kind, caption);
     QVERIFY(QTest::qWaitForWindowExposed(&h.window));
     h.info.setText(QStringLiteral("elsewhere"));
     const QColor resting = h.button->captionLabel()->colour();
-    auto *timer = h.button->findChild<QTimer *>(QStringLiteral("Timer1"));
 
     QString seenHint;
-    bool timerAtMouseOut = true;
-    connect(h.button, &XpCaptionButton::mouseOut, this, [&] {
-        seenHint = h.info.text();
-        timerAtMouseOut = timer->isActive();
-    });
+    connect(h.button, &XpCaptionButton::mouseOut, this, [&] { seenHint = h.info.text(); });
     QSignalSpy outs(h.button, &XpCaptionButton::mouseOut);
 
-    QSignalSpy ticks(timer, &QTimer::timeout);
-    QCursor::setPos(h.global(QPoint(100, 30)));
-    moveTo(h.button, QPointF(100, 30), Qt::NoButton);
-    // On the edge the pointer is still inside: a tick that looked at it finds nothing leaving.
-    QTRY_VERIFY(!ticks.isEmpty());
+    // On the edge the pointer is still inside.
+    moveTo(h.button, QPointF(100, 30), how == "dragged off" ? Qt::LeftButton : Qt::NoButton);
     QCOMPARE(outs.count(), 0);
-    QCOMPARE(shownCell(*h.button, kind), 3);
+    QCOMPARE(shownCell(*h.button, kind), how == "dragged off" ? 1 : 3);
 
-    QCursor::setPos(h.global(QPoint(101, 30)));
-    QTRY_COMPARE(outs.count(), 1);
+    if (how == "dragged off") {
+        moveTo(h.button, QPointF(101, 30), Qt::LeftButton);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(h.button, &leave);
+    }
+    QCOMPARE(outs.count(), 1);
     QCOMPARE(seenHint, hintAtMouseOut);
-    QVERIFY(!timerAtMouseOut);
     QCOMPARE(h.info.text(), hintAfter);
     QCOMPARE(h.button->captionLabel()->colour(), resting);
     QCOMPARE(shownCell(*h.button, kind), 0);
-    // The timer stopped itself: a timer of the same interval started after it ticks twice, while
-    // Timer1, had it still run, would have come due first.
-    ticks.clear();
-    QTimer later;
-    later.setInterval(timer->interval());
-    QSignalSpy laterTicks(&later, &QTimer::timeout);
-    later.start();
-    QTRY_VERIFY(laterTicks.count() >= 2);
-    QCOMPARE(ticks.count(), 0);
+    // Leaving again, or the Leave that follows the release of a drag, is no second MouseOut.
+    QEvent again(QEvent::Leave);
+    QApplication::sendEvent(h.button, &again);
     QCOMPARE(outs.count(), 1);
 }
 
@@ -445,24 +449,29 @@ void TestXpCaptionButton::accessKeyRaisesClick()
     QSignalSpy nextClicks(next, &XpCaptionButton::clicked);
     QSignalSpy bothClicks(both, &XpCaptionButton::clicked);
     QSignalSpy saveDowns(save, &XpCaptionButton::mouseDown);
+    // The access key shows the button pressed for a moment, then clicks.
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
-    QCOMPARE(saveClicks.count(), 1);
+    QTRY_COMPARE(saveClicks.count(), 1);
     QCOMPARE(nextClicks.count(), 0);
     QCOMPARE(saveDowns.count(), 0);
 
     // "&&" is a shown ampersand, not an access key; the letter after the single "&" is.
     QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
-    QCOMPARE(bothClicks.count(), 1);
+    QTRY_COMPARE(bothClicks.count(), 1);
     QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
+    QTest::qWait(300);
     QCOMPARE(bothClicks.count(), 1);
 
     // A changed caption moves the access key with it; a disabled button takes none.
     save->setCaption(QStringLiteral("Sa&ve"));
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
     QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(saveClicks.count(), 2);
+    QTest::qWait(300);
     QCOMPARE(saveClicks.count(), 2);
     save->setEnabled(false);
     QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
+    QTest::qWait(300);
     QCOMPARE(saveClicks.count(), 2);
 }
 
@@ -701,21 +710,21 @@ void TestXpCaptionButton::accessibleNameAndRole()
     QCOMPARE(iface->text(QAccessible::Name), name);
 }
 
-void TestXpCaptionButton::accessiblePressIsAWholeClick_data()
+void TestXpCaptionButton::accessiblePressIsAClick_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QStringList>("events");
-    const QStringList click = {"down 1 50,15", "up 1 50,15", "clicked"};
+    const QStringList click = {"activated", "clicked"};
     QTest::newRow("caption button") << Command << true << click;
     QTest::newRow("big button") << Panel << true << click;
     QTest::newRow("close box") << Close << true << click;
     QTest::newRow("disabled") << Command << false << QStringList();
 }
 
-// Hosts act on mouse-down, on click, or on both; the accessibility action is a mouse click in
-// the middle, so it does what a person's click does whichever the host listens to.
-void TestXpCaptionButton::accessiblePressIsAWholeClick()
+// Hosts that act as soon as a button goes down listen to activated(), which the accessibility
+// action raises as the keyboard does: no mouse event is made up for it.
+void TestXpCaptionButton::accessiblePressIsAClick()
 {
     QFETCH(Kind, kind);
     QFETCH(bool, enabled);
@@ -730,6 +739,7 @@ void TestXpCaptionButton::accessiblePressIsAWholeClick()
     };
     connect(h.button, &XpCaptionButton::mouseDown, this, mouse("down"));
     connect(h.button, &XpCaptionButton::mouseUp, this, mouse("up"));
+    connect(h.button, &XpCaptionButton::activated, this, [&] { seen << "activated"; });
     connect(h.button, &XpCaptionButton::clicked, this, [&] { seen << "clicked"; });
 
     QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(h.button)->actionInterface();
@@ -738,10 +748,102 @@ void TestXpCaptionButton::accessiblePressIsAWholeClick()
     actions->doAction(QAccessibleActionInterface::pressAction());
     // Not while the screen reader waits for its answer: the press may open a modal window.
     QCOMPARE(seen, QStringList());
-    QCoreApplication::processEvents();
+    if (enabled)
+        QCOMPARE(h.button->paintedCell(), int(CaptionStrip::Pressed));
+    QTRY_COMPARE(seen, events);
+    QTest::qWait(200);
     QCOMPARE(seen, events);
     // The pressed look does not stay behind.
     QCOMPARE(h.button->paintedCell(), enabled ? h.button->restingCell() : int(CaptionStrip::Disabled));
+}
+
+void TestXpCaptionButton::keysPress_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("toWindow");
+    const int none = Qt::NoModifier;
+    for (Kind kind : {Command, Panel, Close}) {
+        const char *name = kind == Command ? "xpcmd" : kind == Panel ? "big button" : "close box";
+        QTest::addRow("%s Space", name) << kind << int(Qt::Key_Space) << none << false;
+        QTest::addRow("%s Return", name) << kind << int(Qt::Key_Return) << none << false;
+        QTest::addRow("%s keypad Enter", name) << kind << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
+        QTest::addRow("%s access key", name) << kind << int(Qt::Key_G) << int(Qt::AltModifier) << true;
+    }
+}
+
+// Every way of pressing without the mouse is one click and one activation, with the pressed cell
+// shown while the button is down and the resting one after.
+void TestXpCaptionButton::keysPress()
+{
+    QFETCH(Kind, kind);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, toWindow);
+    Host h(kind, QStringLiteral("&Go"));
+    h.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    h.button->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(h.button, &XpCaptionButton::clicked);
+    QSignalSpy activations(h.button, &XpCaptionButton::activated);
+    QSignalSpy downs(h.button, &XpCaptionButton::mouseDown);
+    QList<int> cellsWhenDown;
+    connect(h.button, &QAbstractButton::pressed, this, [&] { cellsWhenDown << h.button->paintedCell(); });
+
+    QTest::keyClick(toWindow ? static_cast<QWidget *>(&h.window) : h.button, Qt::Key(key),
+                    Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(clicks.count(), 1);
+    QTest::qWait(200);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(activations.count(), 1);
+    QCOMPARE(downs.count(), 0);
+    QCOMPARE(cellsWhenDown, QList<int>{int(CaptionStrip::Pressed)});
+    QCOMPARE(h.button->paintedCell(), h.button->restingCell());
+}
+
+void TestXpCaptionButton::focusIsMarked_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("xpcmd") << Command << QSize(100, 30);
+    QTest::newRow("big button") << Panel << QSize(109, 60);
+    QTest::newRow("close box") << Close << QSize(25, 25);
+}
+
+// A dotted frame three pixels inside the edge, over the face and nowhere else.
+void TestXpCaptionButton::focusIsMarked()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QSize, size);
+    Host h(kind, QString(), size);
+    h.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    auto *other = new CommandButton(nullptr, &h.window);
+    other->setGeometry(0, 0, 10, 10);
+    other->show();
+    other->setFocus();
+    const QImage plain = h.button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    h.button->setFocus(Qt::TabFocusReason);
+    QVERIFY(h.button->hasFocus());
+    const QImage marked = h.button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    const QRect frame = QRect(QPoint(0, 0), size).adjusted(3, 3, -3, -3);
+    const QRect inside = frame.adjusted(1, 1, -1, -1);
+    int changed = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const bool onFrame = frame.contains(x, y) && !inside.contains(x, y);
+            const QRgb before = plain.pixel(x, y), after = marked.pixel(x, y);
+            if (!onFrame || (x + y) % 2) {
+                QVERIFY2(before == after, qPrintable(QStringLiteral("(%1,%2) changed").arg(x).arg(y)));
+            } else {
+                // Inverted, so it shows on the darkest and the lightest face alike.
+                QCOMPARE(after & 0xFFFFFF, (before ^ 0xFFFFFF) & 0xFFFFFF);
+                ++changed;
+            }
+        }
+    QVERIFY(changed >= (size.width() + size.height()) / 2);
 }
 
 QTEST_MAIN(TestXpCaptionButton)
