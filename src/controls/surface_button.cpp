@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcutEvent>
 
 SurfaceButton::SurfaceButton(QWidget *parent) : QAbstractButton(parent)
 {
@@ -164,6 +165,13 @@ void SurfaceButton::leaveEvent(QEvent *event)
 
 bool SurfaceButton::event(QEvent *event)
 {
+    // The access key presses at once, as Enter does. Qt's button would first show the press for
+    // a moment and drop the key pressed again meanwhile: "Next" twice in quick succession would
+    // move on one page. A key that several buttons share is left to Qt, which moves the focus.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        click();
+        return true;
+    }
     const bool handled = QAbstractButton::event(event);
     if (event->type() == QEvent::ToolTipChange)
         updateAccessibleName();

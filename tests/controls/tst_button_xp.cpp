@@ -282,10 +282,9 @@ void TestButtonXp::access_key_clicks_when_enabled()
     h.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&h.window));
     QTest::keyClick(&h.window, Qt::Key_D, Qt::AltModifier);
-    QTRY_COMPARE(h.events.count("Click"), 1);
+    QCOMPARE(h.events.count("Click"), 1);
     h.button->setEnabled(false);
     QTest::keyClick(&h.window, Qt::Key_D, Qt::AltModifier);
-    QTest::qWait(300);
     QCOMPARE(h.events.count("Click"), 1);
     QCOMPARE(h.button->accessibleName(), QStringLiteral("Dedicated To ..."));
 }
@@ -321,7 +320,7 @@ void TestButtonXp::keys_press()
     connect(h.button, &QAbstractButton::pressed, this, [&] { shownPressed = h.button->isPressed(); });
     QTest::keyClick(toWindow ? static_cast<QWidget *>(&h.window) : h.button, Qt::Key(key),
                     Qt::KeyboardModifiers(modifiers));
-    QTRY_COMPARE(h.events.count("Click"), 1);
+    QCOMPARE(h.events.count("Click"), 1);
     QTest::qWait(200);
     QCOMPARE(h.events.count("Click"), 1);
     QVERIFY(h.events.filter(QRegularExpression("^Mouse")).isEmpty());

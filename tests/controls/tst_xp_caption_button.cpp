@@ -449,29 +449,24 @@ void TestXpCaptionButton::accessKeyRaisesClick()
     QSignalSpy nextClicks(next, &XpCaptionButton::clicked);
     QSignalSpy bothClicks(both, &XpCaptionButton::clicked);
     QSignalSpy saveDowns(save, &XpCaptionButton::mouseDown);
-    // The access key shows the button pressed for a moment, then clicks.
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(saveClicks.count(), 1);
+    QCOMPARE(saveClicks.count(), 1);
     QCOMPARE(nextClicks.count(), 0);
     QCOMPARE(saveDowns.count(), 0);
 
     // "&&" is a shown ampersand, not an access key; the letter after the single "&" is.
     QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
-    QTRY_COMPARE(bothClicks.count(), 1);
+    QCOMPARE(bothClicks.count(), 1);
     QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
-    QTest::qWait(300);
     QCOMPARE(bothClicks.count(), 1);
 
     // A changed caption moves the access key with it; a disabled button takes none.
     save->setCaption(QStringLiteral("Sa&ve"));
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
     QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
-    QTRY_COMPARE(saveClicks.count(), 2);
-    QTest::qWait(300);
     QCOMPARE(saveClicks.count(), 2);
     save->setEnabled(false);
     QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
-    QTest::qWait(300);
     QCOMPARE(saveClicks.count(), 2);
 }
 
@@ -773,8 +768,8 @@ void TestXpCaptionButton::keysPress_data()
     }
 }
 
-// Every way of pressing without the mouse is one click and one activation, with the pressed cell
-// shown while the button is down and the resting one after.
+// Every way of pressing without the mouse is one click and one activation, at once, with the
+// pressed cell shown while the button is down and the resting one after.
 void TestXpCaptionButton::keysPress()
 {
     QFETCH(Kind, kind);
@@ -793,7 +788,8 @@ void TestXpCaptionButton::keysPress()
 
     QTest::keyClick(toWindow ? static_cast<QWidget *>(&h.window) : h.button, Qt::Key(key),
                     Qt::KeyboardModifiers(modifiers));
-    QTRY_COMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.count(), 1);
+    // Nothing follows later either.
     QTest::qWait(200);
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(activations.count(), 1);
