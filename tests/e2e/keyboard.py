@@ -163,7 +163,7 @@ try:
     tab_to(main, "Where?", "page tab")
     key("Right")
     wait_for("the Emergency page", lambda: focus_name(main) == "Emergency", timeout=5)
-    picture = tab_to(main, "Phone: Police", "push button")
+    tab_to(main, "Phone: Police", "push button")
     time.sleep(0.3)
     screenshot(shots + "/keyboard-focus-on-phone-picture.png", main)
     key("space")
