@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
@@ -28,8 +29,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
@@ -43,6 +44,30 @@ constexpr QRect kRight(722, 0, 9, 572);
 const char *const kPanelCaptions[4] = {" Setup Wizard", " Sitter List", " Help && Options", "Make Top Window"};
 const char *const kPanelTips[4]
     = {"Enter todays information", "View, Enter, or Edit sitters list.", "Help and Options", nullptr};
+
+// Scrolls a control into view when the keyboard gives it the focus.
+class KeyboardFocusFollower : public QObject
+{
+public:
+    explicit KeyboardFocusFollower(QScrollArea *area) : QObject(area), m_area(area) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            switch (static_cast<QFocusEvent *>(event)->reason()) {
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason: m_area->ensureWidgetVisible(static_cast<QWidget *>(watched), 8, 8); break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QScrollArea *m_area;
+};
 
 QLabel *plainLabel(QWidget *parent, const char *name, const QString &text)
 {
@@ -75,11 +100,6 @@ MainWindow::MainWindow(AppState &state, AppLogic &logic, WindowOpener &windows, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
     fitToScreen();
-    // Whatever the keyboard reaches comes into view.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && m_canvas->isAncestorOf(now))
-            m_scroll->ensureWidgetVisible(now, 8, 8);
-    });
 
     buildTopBar();
     buildLeftPanel();
@@ -121,6 +141,13 @@ MainWindow::MainWindow(AppState &state, AppLogic &logic, WindowOpener &windows, 
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
+
+    // Whatever the keyboard reaches comes into view; focus given at start or on activation
+    // leaves the view at the top left, where the title and the panel are.
+    auto *follower = new KeyboardFocusFollower(m_scroll);
+    for (QWidget *w : m_canvas->findChildren<QWidget *>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            w->installEventFilter(follower);
 }
 
 void MainWindow::wireLogic()

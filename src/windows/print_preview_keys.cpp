@@ -29,8 +29,10 @@ QToolButton *PrintPreviewKeys::prepare(QPrintPreviewDialog &dialog)
     // At its usual size the preview hides Print, the last but one of its tools, behind the
     // toolbar's overflow arrow, where neither Tab nor a glance finds it: wide enough for all its
     // tools, or, on a screen too narrow for that, Print first.
+    // The size it would open with, then wider where needed; room is kept for the window's frame.
+    dialog.adjustSize();
     const int wanted = bar->sizeHint().width() + 24;
-    const int room = dialog.screen() ? dialog.screen()->availableGeometry().width() : wanted;
+    const int room = dialog.screen() ? dialog.screen()->availableGeometry().width() - 16 : wanted;
     if (dialog.width() < wanted)
         dialog.resize(qMin(wanted, room), dialog.height());
     if (wanted > room)

@@ -329,10 +329,14 @@ void TestMainWindow::smallScreenScrollsToEveryPart()
     // button and the check boxes in others.
     QList<QWidget *> parts = {main->findChild<QWidget *>("xpcmdbut1"), main->panelButton(3), main->panelButton(0),
                               main->pages()->allowAlarmBox};
+    // The window opens at its top left, whatever has the focus.
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
     main->pages()->setCurrentIndex(1); // the check boxes' page
     for (QWidget *part : parts) {
         QVERIFY(part);
-        part->setFocus();
+        part->clearFocus();
+        part->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY2(inView(part), qPrintable(part->objectName()));
     }
     // The bottom bar, which takes no focus, scrolls into view.

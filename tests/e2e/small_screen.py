@@ -141,6 +141,17 @@ try:
     if not on_screen(geometry, screen):
         fail("the main window %r is larger than the 1280x1024 screen at twice the scale" % (geometry,))
     screenshot(shots + "/small-screen-scale2-main.png")
+
+    def inside(acc):
+        ax, ay, aw, ah = extents(acc)
+        gx, gy, gw, gh = geometry
+        return gx <= ax and ax + aw <= gx + gw and gy <= ay and ay + ah <= gy + gh
+
+    # It opens at its top left: the title and the panel's first button are in view.
+    for name in ("The Hushby", "Setup Wizard"):
+        part = find(None, name, main)
+        if part is None or not inside(part):
+            fail("%r is not in view when the window opens" % name)
     wid = x("xdotool", "search", "--onlyvisible", "--name", "^The Hushby v2.0$").split()[-1]
     subprocess.run(["xdotool", "windowactivate", wid], check=False)
     time.sleep(0.3)
@@ -153,10 +164,8 @@ try:
     else:
         fail("Tab never reached the close box")
     time.sleep(0.3)
-    cx, cy, cw, ch = extents(close_box)
-    gx, gy, gw, gh = geometry
-    if not (gx <= cx and cx + cw <= gx + gw and gy <= cy and cy + ch <= gy + gh):
-        fail("the focused close box %r lies outside the window %r" % ((cx, cy, cw, ch), geometry))
+    if not inside(close_box):
+        fail("the focused close box %r lies outside the window %r" % (extents(close_box), geometry))
     screenshot(shots + "/small-screen-scale2-close-box.png")
     stop(proc)
     log("PASS: small screens")
