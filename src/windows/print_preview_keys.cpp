@@ -3,10 +3,45 @@
 #include "windows/enter_press.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+
+namespace {
+// Widens the preview to `width` when it is first shown, once it has the size it opens with
+// (worked out from its first pages, which are laid out only then).
+class WidenOnShow : public QObject
+{
+public:
+    WidenOnShow(QWidget *dialog, int width) : QObject(dialog), m_width(width) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *dialog = static_cast<QWidget *>(watched);
+            if (dialog->width() < m_width) {
+                // Still centred where it was, and on the screen.
+                const int centre = dialog->x() + dialog->width() / 2;
+                dialog->resize(m_width, dialog->height());
+                int x = centre - m_width / 2;
+                if (const QScreen *screen = dialog->screen()) {
+                    const QRect room = screen->availableGeometry();
+                    x = qBound(room.left(), x, qMax(room.left(), room.right() + 1 - m_width - 16));
+                }
+                dialog->move(x, dialog->y());
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    int m_width;
+};
+} // namespace
 
 QToolButton *PrintPreviewKeys::prepare(QPrintPreviewDialog &dialog)
 {
@@ -28,13 +63,10 @@ QToolButton *PrintPreviewKeys::prepare(QPrintPreviewDialog &dialog)
 
     // At its usual size the preview hides Print, the last but one of its tools, behind the
     // toolbar's overflow arrow, where neither Tab nor a glance finds it: wide enough for all its
-    // tools, or, on a screen too narrow for that, Print first.
-    // The size it would open with, then wider where needed; room is kept for the window's frame.
-    dialog.adjustSize();
+    // tools, or, on a screen too narrow for that, Print first. Room is kept for the frame.
     const int wanted = bar->sizeHint().width() + 24;
     const int room = dialog.screen() ? dialog.screen()->availableGeometry().width() - 16 : wanted;
-    if (dialog.width() < wanted)
-        dialog.resize(qMin(wanted, room), dialog.height());
+    dialog.installEventFilter(new WidenOnShow(&dialog, qMin(wanted, room)));
     if (wanted > room)
         bar->insertAction(bar->actions().value(0), print);
 

@@ -16,6 +16,7 @@ struct PreviewKeysOutcome {
     bool printAsked = false;
     bool previewClosed = false; // by the print, not by the test
     qint64 pdfSize = 0;
+    QSize size; // as it opened
     QString problem;
 };
 
@@ -35,6 +36,7 @@ inline PreviewKeysOutcome printPreviewByKeys(const std::function<void()> &openPr
     ModalHandler<QPrintPreviewDialog> preview([&](QPrintPreviewDialog *d) {
         if (!QTest::qWaitForWindowActive(d))
             out.problem = "the preview did not become active";
+        out.size = d->size();
         auto focus = [d] { return QApplication::focusWidget() ? QApplication::focusWidget() : d; };
         if (how == "Ctrl+P") {
             QTest::keyClick(focus(), Qt::Key_P, Qt::ControlModifier);

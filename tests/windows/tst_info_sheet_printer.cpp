@@ -265,6 +265,9 @@ void TestInfoSheetPrinter::previewPrintsFromTheKeyboard()
     const PreviewKeysOutcome out
         = printPreviewByKeys([&] { InfoSheetPrinter::preview(sheet, nullptr); }, how, dir.filePath("sheet.pdf"));
     QVERIFY2(out.problem.isEmpty(), qPrintable(out.problem));
+    // Widened for its tools, it keeps the height it opens with (a third of the test screen and
+    // more), so the page shows.
+    QVERIFY2(out.size.height() > 200, qPrintable(QString::number(out.size.height())));
     QVERIFY(out.printAsked);
     // Printed, the preview has done its work and closes, as after a click on Print.
     QVERIFY(out.previewClosed);

@@ -333,6 +333,9 @@ void TestStatementPrinter::previewPrintsFromTheKeyboard()
     const PreviewKeysOutcome out = printPreviewByKeys([&] { StatementPrinter::preview(statement, nullptr); }, how,
                                                       dir.filePath("statement.pdf"));
     QVERIFY2(out.problem.isEmpty(), qPrintable(out.problem));
+    // Widened for its tools, it keeps the height it opens with (a third of the test screen and
+    // more), so the page shows.
+    QVERIFY2(out.size.height() > 200, qPrintable(QString::number(out.size.height())));
     QVERIFY(out.printAsked);
     QVERIFY(out.previewClosed);
     QVERIFY(out.pdfSize > 1000);
