@@ -22,16 +22,15 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             auto *dialog = static_cast<QWidget *>(watched);
-            if (dialog->width() < m_width) {
+            const QRect shown = dialog->geometry();
+            if (shown.width() < m_width) {
                 // Still centred where it was, and on the screen.
-                const int centre = dialog->x() + dialog->width() / 2;
-                dialog->resize(m_width, dialog->height());
-                int x = centre - m_width / 2;
+                int x = shown.center().x() - m_width / 2;
                 if (const QScreen *screen = dialog->screen()) {
                     const QRect room = screen->availableGeometry();
                     x = qBound(room.left(), x, qMax(room.left(), room.right() + 1 - m_width - 16));
                 }
-                dialog->move(x, dialog->y());
+                dialog->setGeometry(x, shown.y(), m_width, shown.height());
             }
             deleteLater();
         }
