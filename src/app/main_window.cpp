@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "core/info_line.h"
 #include "core/sound_services.h"
+#include "core/window_placement.h"
 #include "records/info_file.h"
 #include "services/event_pump.h"
 #include "services/pointer_mover.h"
@@ -20,13 +21,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
@@ -40,6 +44,30 @@ constexpr QRect kRight(722, 0, 9, 572);
 const char *const kPanelCaptions[4] = {" Setup Wizard", " Sitter List", " Help && Options", "Make Top Window"};
 const char *const kPanelTips[4]
     = {"Enter todays information", "View, Enter, or Edit sitters list.", "Help and Options", nullptr};
+
+// Scrolls a control into view when the keyboard gives it the focus.
+class KeyboardFocusFollower : public QObject
+{
+public:
+    explicit KeyboardFocusFollower(QScrollArea *area) : QObject(area), m_area(area) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            switch (static_cast<QFocusEvent *>(event)->reason()) {
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason: m_area->ensureWidgetVisible(static_cast<QWidget *>(watched), 8, 8); break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QScrollArea *m_area;
+};
 
 QLabel *plainLabel(QWidget *parent, const char *name, const QString &text)
 {
@@ -56,17 +84,31 @@ MainWindow::MainWindow(AppState &state, AppLogic &logic, WindowOpener &windows, 
     setObjectName("Main");
     setWindowTitle("The Hushby v2.0");
     setAccessibleName("The Hushby v2.0");
-    setFixedSize(731, 572);
     setAttribute(Qt::WA_DeleteOnClose, false);
+
+    // The window is drawn at one size; on a screen too small for it (a netbook, a large scale)
+    // it shows what fits and scrolls to the rest. No frame and no focus stop of its own.
+    m_canvas = new QWidget;
+    m_canvas->setObjectName("MainCanvas");
+    m_canvas->setFixedSize(731, 572);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName("MainScroll");
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidget(m_canvas);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    fitToScreen();
 
     buildTopBar();
     buildLeftPanel();
-    m_pages = new TodayInfoPages(this);
-    auto *centre = Look::region(this, "MainBackElastic", kCentre, Look::page());
+    m_pages = new TodayInfoPages(m_canvas);
+    auto *centre = Look::region(m_canvas, "MainBackElastic", kCentre, Look::page());
     m_pages->setParent(centre);
     m_pages->setGeometry(4, 4, kCentre.width() - 8, kCentre.height() - 6);
     buildBottomBar();
-    Look::region(this, "Right(0)", kRight, Look::frame());
+    Look::region(m_canvas, "Right(0)", kRight, Look::frame());
 
     auto makeTimer = [this](const char *name, int ms) {
         auto *t = new QTimer(this);
@@ -92,13 +134,20 @@ MainWindow::MainWindow(AppState &state, AppLogic &logic, WindowOpener &windows, 
     // Moving over the window's own background, the tab set or the first page closes the topic menu.
     // The page's answers are selectable labels that keep pointer moves to themselves, so they and
     // the page's other parts are watched too: to the user they are all the page.
-    QList<QWidget *> watched = {this, m_pages};
+    QList<QWidget *> watched = {this, m_canvas, m_pages};
     if (QWidget *front = m_pages->findChild<QWidget *>("Front"))
         watched << front << front->findChildren<QWidget *>();
     for (QWidget *w : watched) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
+
+    // Whatever the keyboard reaches comes into view; focus given at start or on activation
+    // leaves the view at the top left, where the title and the panel are.
+    auto *follower = new KeyboardFocusFollower(m_scroll);
+    for (QWidget *w : m_canvas->findChildren<QWidget *>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            w->installEventFilter(follower);
 }
 
 void MainWindow::wireLogic()
@@ -206,7 +255,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildTopBar()
 {
-    m_tops = Look::region(this, "Tops", kTops, Look::frame());
+    m_tops = Look::region(m_canvas, "Tops", kTops, Look::frame());
     m_tops->installEventFilter(this);
     auto *title = plainLabel(m_tops, "LblTitle", "The Hushby");
     title->setFont(Look::titleFont(30));
@@ -254,7 +303,7 @@ void MainWindow::buildTopBar()
 
 void MainWindow::buildLeftPanel()
 {
-    m_lefts = Look::region(this, "Lefts", kLefts, Look::panel());
+    m_lefts = Look::region(m_canvas, "Lefts", kLefts, Look::panel());
     m_startTimeButton = new CommandButton(m_state.infoLine.get(), m_lefts);
     m_startTimeButton->setObjectName("cmdStartTime");
     loadButton(
@@ -282,7 +331,7 @@ void MainWindow::buildLeftPanel()
 
 void MainWindow::buildBottomBar()
 {
-    auto *bottom = Look::region(this, "Bottom(1)", kBottom, Look::frame());
+    auto *bottom = Look::region(m_canvas, "Bottom(1)", kBottom, Look::frame());
     QPalette pal = bottom->palette();
     pal.setColor(QPalette::WindowText, Look::lightText());
     m_timingLabel = plainLabel(bottom, "LblTime", QString());
@@ -338,22 +387,78 @@ void MainWindow::showFamily()
     m_pages->homePhoneLabel->setText(m_state.flags().HomePhone);
 }
 
-bool MainWindow::passwordAccepted(bool movePointer)
+bool MainWindow::passwordAccepted(PanelCommand pressed)
 {
     if (!m_state.flags().UsePassword)
         return true;
     const bool ok = m_windows.askPassword();
-    if (movePointer && m_state.services.pointer)
-        m_state.services.pointer->moveTo(Look::PointerAfterPassword);
+    pointerBackTo(pressed);
     return ok;
+}
+
+void MainWindow::pointerBackTo(PanelCommand button)
+{
+    PointerMover *pointer = m_state.services.pointer;
+    if (!pointer)
+        return;
+    // Back on the button pressed, as it stands on the screen now: anywhere else on the window a
+    // move could close the topic menu that the press is about to open.
+    const PanelButton *target = m_panel[int(button)];
+    const QRect onScreen(target->mapToGlobal(QPoint(0, 0)), target->size());
+    if (const std::optional<QPoint> spot = WindowPlacement::pointerSpot(onScreen, visibleArea()))
+        pointer->moveTo(*spot);
+}
+
+QRect MainWindow::visibleArea() const
+{
+    const QWidget *view = m_scroll->viewport();
+    QRect shown(view->mapToGlobal(QPoint(0, 0)), view->size());
+    if (const QScreen *s = screen())
+        shown &= s->geometry();
+    return shown;
+}
+
+void MainWindow::fitToScreen()
+{
+    if (const QScreen *s = screen())
+        fitTo(s->availableGeometry());
+}
+
+void MainWindow::fitTo(const QRect &available)
+{
+    const QRect placed = WindowPlacement::fitted(m_canvas->size(), available);
+    if (size() != placed.size())
+        setFixedSize(placed.size());
+    const QRect frame(frameGeometry().topLeft(), placed.size());
+    if (!available.contains(frame))
+        move(placed.topLeft());
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWindow *window = windowHandle();
+    if (!window || window->property("fitsItsScreen").toBool())
+        return;
+    window->setProperty("fitsItsScreen", true);
+    // Moved to another screen, or the screen changed its size or scale: fitted again.
+    auto follow = [this](QScreen *s) {
+        if (s)
+            connect(s, &QScreen::availableGeometryChanged, this, &MainWindow::fitToScreen, Qt::UniqueConnection);
+    };
+    follow(window->screen());
+    connect(window, &QWindow::screenChanged, this, [this, follow](QScreen *s) {
+        follow(s);
+        fitToScreen();
+    });
+    fitToScreen();
 }
 
 void MainWindow::panelPress(PanelCommand command)
 {
     m_state.PlayWave("bink.wav");
-    if (!passwordAccepted(true))
+    if (!passwordAccepted(command))
         return;
-    PointerMover *pointer = m_state.services.pointer;
     switch (command) {
     case PanelCommand::SetupWizard:
         if (m_state.topWindowOn())
@@ -362,15 +467,13 @@ void MainWindow::panelPress(PanelCommand command)
         m_windows.openWizard();
         m_state.setWizardOpen(false);
         ShowTodayInfo();
-        if (pointer)
-            pointer->moveTo(Look::PointerAfterWizard);
+        pointerBackTo(command);
         break;
     case PanelCommand::SitterList:
         if (m_state.topWindowOn())
             return;
         m_windows.openSitterList();
-        if (pointer)
-            pointer->moveTo(Look::PointerAfterSitterList);
+        pointerBackTo(command);
         break;
     case PanelCommand::HelpAndOptions:
         if (m_state.topWindowOn())

@@ -7,6 +7,7 @@
 class AppLogic;
 class AppState;
 class QLabel;
+class QScrollArea;
 class QTimer;
 class TodayInfoPages;
 class WindowOpener;
@@ -57,16 +58,26 @@ public:
     // Top window mode: centred and kept above other windows, or that placement ended in place.
     void keepOnTop(bool on);
 
+    // Sized to the free area of a screen: as drawn where it fits, smaller and scrolling where it
+    // does not, so that every part stays reachable.
+    void fitTo(const QRect &available);
+    // The part of the window's drawing that shows, in screen coordinates.
+    QRect visibleArea() const;
+
 signals:
     // "Make Top Window" was pressed.
     void topWindowSwitchRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool passwordAccepted(bool movePointer);
+    bool passwordAccepted(PanelCommand pressed);
+    // Parks the pointer on a panel button, the one the user pressed.
+    void pointerBackTo(PanelCommand button);
+    void fitToScreen();
     void buildTopBar();
     void buildLeftPanel();
     void buildBottomBar();
@@ -78,6 +89,9 @@ private:
     AppLogic &m_logic;
     WindowOpener &m_windows;
     QPointer<QWidget> m_splash;
+    QScrollArea *m_scroll = nullptr;
+    // Everything the window shows, at its drawn size.
+    QWidget *m_canvas = nullptr;
     TodayInfoPages *m_pages = nullptr;
     QWidget *m_tops = nullptr;
     QWidget *m_lefts = nullptr;

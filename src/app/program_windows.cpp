@@ -5,6 +5,7 @@
 #include "core/password_check.h"
 #include "core/setup_wizard.h"
 #include "core/top_window_mode.h"
+#include "core/window_placement.h"
 #include "services/event_pump.h"
 #include "services/prompter.h"
 #include "windows/dedication_window.h"
@@ -22,7 +23,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScreen>
+#include <QStyle>
 
 ProgramWindows::ProgramWindows(AppState &state)
     : m_state(state), m_password(std::make_unique<PasswordCheck>(state.paths().passwordFile)),
@@ -114,12 +117,31 @@ void ProgramWindows::openGettingStarted()
 {
     {
         GettingStartedWindow started(m_state, m_owner);
+        placeBesidePanel(started);
         started.exec();
     }
     if (m_owner) {
         m_owner->raise();
         m_owner->activateWindow();
     }
+}
+
+void ProgramWindows::placeBesidePanel(GettingStartedWindow &window) const
+{
+    const QWidget *lefts = m_owner ? m_owner->findChild<QWidget *>("Lefts") : nullptr;
+    const QWidget *firstButton = lefts ? lefts->findChild<QWidget *>("xpcmdbutton1(0)") : nullptr;
+    const QScreen *screen = m_owner ? m_owner->screen() : nullptr;
+    if (!firstButton || !screen)
+        return;
+    // The hints point left at the panel's buttons, so the window stands to their right, clear of
+    // them, each hint level with its button where the screen allows; room is kept for the frame
+    // the window manager adds.
+    window.ensurePolished();
+    const int titleHeight = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    const QSize framed = window.size() + QSize(8, titleHeight + 8);
+    QRect panel(lefts->mapToGlobal(QPoint(0, 0)), lefts->size());
+    panel.setTop(firstButton->mapToGlobal(QPoint(0, 0)).y() - window.hint(0)->y() - titleHeight);
+    window.move(WindowPlacement::beside(panel, framed, screen->availableGeometry(), 8));
 }
 
 void ProgramWindows::openPersonalInfo()

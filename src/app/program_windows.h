@@ -7,6 +7,7 @@
 #include <memory>
 
 class AppState;
+class GettingStartedWindow;
 class PasswordCheck;
 class HelpViewer;
 class SetupWizard;
@@ -54,6 +55,8 @@ private:
     void offerPassword();
     // Where a window docked in the main window's corner goes.
     QPoint docked(const QSize &size) const;
+    // Beside the main window's panel, clear of its buttons and on the screen.
+    void placeBesidePanel(GettingStartedWindow &window) const;
 
     AppState &m_state;
     QPointer<QWidget> m_owner;

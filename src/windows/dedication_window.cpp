@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 
 namespace {
 const char *const kHeading = "Dedicated to every parent and every sitter";
@@ -68,10 +69,13 @@ DedicationWindow::DedicationWindow(AppState &state, QWidget *owner)
     loadButton(m_closeBox, {{"Caption", QString()}}, font());
     m_closeBox->setToolTip("Close");
     m_closeBox->setGeometry(width() - 10 - 21, 10, 21, 21);
-    connect(m_closeBox, &XpCaptionButton::clicked, this, [this] {
+    auto close = [this] {
         m_state.PlayWave("push.wav");
         accept();
-    });
+    };
+    connect(m_closeBox, &XpCaptionButton::clicked, this, close);
+    // Escape is the close box, sound and all.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, close);
 }
 
 void DedicationWindow::paintEvent(QPaintEvent *)

@@ -52,8 +52,6 @@ GettingStartedWindow::GettingStartedWindow(AppState &state, QWidget *owner)
     m_timer->setInterval(6000);
     connect(m_timer, &QTimer::timeout, this, &GettingStartedWindow::nextStepTick);
     m_timer->start();
-
-    move(285, 286);
 }
 
 void GettingStartedWindow::light(int index)

@@ -1,6 +1,7 @@
 #include "windows/help_viewer.h"
 
 #include "controls/button_xp.h"
+#include "windows/enter_press.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -23,6 +25,7 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, 
     b->setToolTip(tip);
     b->setAccessibleName(text);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    EnterPress::attach(b);
     return b;
 }
 
@@ -80,6 +83,7 @@ HelpViewer::HelpViewer(const QString &helpFilePath, const QString &wordsFilePath
     connect(m_findNext, &QToolButton::clicked, this, [this] { find(m_findText->text()); });
     connect(m_findText, &QLineEdit::returnPressed, this, [this] { find(m_findText->text()); });
     connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpViewer::linkClicked);
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
 
     m_printDialog = [](QPrinter &printer, QWidget *parent) {
         QPrintDialog dialog(&printer, parent);

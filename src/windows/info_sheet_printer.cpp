@@ -1,5 +1,6 @@
 #include "windows/info_sheet_printer.h"
 
+#include "windows/print_preview_keys.h"
 #include "windows/qr_code.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -286,6 +287,7 @@ void InfoSheetPrinter::preview(const InfoSheet &sheet, QWidget *parent)
     printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName("PrintPreview");
+    PrintPreviewKeys::prepare(dialog);
     dialog.setWindowTitle("Print Today's Information");
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&sheet](QPrinter *target) { print(sheet, target); });

@@ -99,6 +99,9 @@ SitterListWindow::SitterListWindow(AppState &state, WindowOpener &windows, QWidg
 
     connect(&m_list, &SitterList::changed, this, &SitterListWindow::refresh);
     buildWindowMenu();
+    // Escape is Close, with its sound, whichever control has the focus; a popup that is open
+    // takes its Escape first.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, [this] { runCommand(Close); });
     m_list.open();
     m_cmds[Update]->setState(1);
     m_text1[0]->setFocus();

@@ -1,6 +1,7 @@
 #include "windows/statement_printer.h"
 
 #include "records/file_access.h"
+#include "windows/print_preview_keys.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -337,6 +338,7 @@ void StatementPrinter::preview(const EveningStatement &statement, QWidget *paren
     printer.setPageLayout(paperLayout());
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName("StatementPreview");
+    PrintPreviewKeys::prepare(dialog);
     dialog.setWindowTitle(statement.title());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&statement](QPrinter *target) { print(statement, target); });

@@ -5,12 +5,14 @@
 #include "controls/command_button.h"
 #include "controls/look.h"
 #include "core/app_state.h"
+#include "windows/enter_press.h"
 #include "windows/help_pictures.h"
 #include "windows/stored_properties.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 
 namespace {
 constexpr int MenuWidth = 195;
@@ -79,11 +81,17 @@ TopicMenu::TopicMenu(AppState &state, QWidget *owner)
         font.setPointSizeF(font.pointSizeF() - 0.25);
         m_dedicated->setButtonFont(font);
     }
-    connect(m_dedicated, &ButtonXp::clicked, this, [this] { choose(&TopicMenu::dedicationRequested, false); });
+    auto dedication = [this] { choose(&TopicMenu::dedicationRequested, false); };
+    connect(m_dedicated, &ButtonXp::clicked, this, dedication);
+    // The picture button takes Space from the keyboard; Enter presses it as it presses the others.
+    EnterPress::attach(m_dedicated, dedication);
 
     addButton(4, "Help", 151)->setState(1);
     addButton(0, "Options", 187);
     addButton(5, "Print", 223);
+
+    // Escape is the close box.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 CommandButton *TopicMenu::addButton(int index, const QString &caption, int y)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 
 namespace {
 
@@ -65,6 +66,10 @@ WizardWindow::WizardWindow(AppState &state, SetupWizard &logic, QWidget *owner)
     ShowTodayInfo();
     showState();
     m_pages->box(0)->setFocus();
+    // Escape closes as Close does, saving what was typed; on the last page too, where Close is
+    // not shown, so that Escape never drops anything.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this,
+            [this] { run(SetupWizard::Close); });
 }
 
 WizardWindow::~WizardWindow() = default;
@@ -142,9 +147,16 @@ void WizardWindow::ShowTodayInfo()
 
 void WizardWindow::press(int index)
 {
+    if (index < 0 || index > 3 || m_cmds[index]->isHidden())
+        return;
+    run(index);
+}
+
+void WizardWindow::run(int index)
+{
     // A press that comes while another is still running (in its message box or its pending
     // events) is dropped.
-    if (m_busy || index < 0 || index > 3 || m_cmds[index]->isHidden())
+    if (m_busy)
         return;
     m_busy = true;
     QPointer<WizardWindow> self(this);
@@ -176,7 +188,7 @@ void WizardWindow::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        // Only the buttons close the wizard, so nothing typed is dropped unsaved.
+        // Escape is Close's (see the constructor); the dialog's own Escape would close unsaved.
         event->accept();
         return;
     case Qt::Key_Return:

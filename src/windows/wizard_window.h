@@ -40,6 +40,8 @@ private:
     void buildLeftSide();
     void buildBottomBar();
     void showState();
+    // What a button does, whether or not it is shown.
+    void run(int index);
 
     AppState &m_state;
     SetupWizard &m_logic;

@@ -27,6 +27,23 @@ QTimer *timer(QWidget *main, const char *name)
 {
     return main->findChild<QTimer *>(name);
 }
+
+// Logged pointer moves that land on a panel button read "pointer:over(N)".
+QStringList pointerOverButtons(MainWindow *main, QStringList entries)
+{
+    for (QString &entry : entries) {
+        if (!entry.startsWith("pointer:"))
+            continue;
+        const QStringList xy = entry.mid(8).split(',');
+        const QPoint at(xy.value(0).toInt(), xy.value(1).toInt());
+        for (int i = 0; i < 4; ++i) {
+            PanelButton *b = main->panelButton(i);
+            if (QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).contains(at))
+                entry = QStringLiteral("pointer:over(%1)").arg(i);
+        }
+    }
+    return entries;
+}
 } // namespace
 
 class TestMainWindow : public QObject
@@ -45,6 +62,8 @@ private slots:
     void closeBox();
     void showsTodayInfo();
     void geometry();
+    void smallScreenScrollsToEveryPart_data();
+    void smallScreenScrollsToEveryPart();
     void callingAndRemindersWired();
     void savedSettingsShowAtOnce();
     void longAndOddTextStaysOnThePage();
@@ -59,19 +78,31 @@ void TestMainWindow::panelPress_data()
     QTest::addColumn<bool>("topWindow");
     QTest::addColumn<int>("password"); // 0 off, 1 right, 2 wrong
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QPoint>("windowAt");
     const QString bink = "play:bink.wav";
+    // Centred on a 1024x600 screen.
+    const QPoint small(146, 14);
+    // The pointer goes back onto the button pressed, wherever the window stands: a fixed place on
+    // the screen could lie over the page, where a move closes the topic menu that just opened.
     QTest::newRow("wizard") << 0 << false << 0
-                            << QStringList({bink, "open:Wizard", "show-today-info", "pointer:180,340"});
-    QTest::newRow("sitters") << 1 << false << 0 << QStringList({bink, "open:WizardSit", "pointer:180,410"});
-    QTest::newRow("menu") << 2 << false << 0 << QStringList({bink, "open:MenuOps"});
-    QTest::newRow("top window") << 3 << false << 0 << QStringList({bink, "open:switchTopWindow"});
-    QTest::newRow("wizard while on top") << 0 << true << 0 << QStringList({bink});
-    QTest::newRow("menu while on top") << 2 << true << 0 << QStringList({bink});
-    QTest::newRow("top window while on top") << 3 << true << 0 << QStringList({bink, "open:switchTopWindow"});
+                            << QStringList({bink, "open:Wizard", "show-today-info", "pointer:over(0)"}) << small;
+    QTest::newRow("sitters") << 1 << false << 0 << QStringList({bink, "open:WizardSit", "pointer:over(1)"}) << small;
+    QTest::newRow("menu") << 2 << false << 0 << QStringList({bink, "open:MenuOps"}) << small;
+    QTest::newRow("top window") << 3 << false << 0 << QStringList({bink, "open:switchTopWindow"}) << small;
+    QTest::newRow("wizard while on top") << 0 << true << 0 << QStringList({bink}) << small;
+    QTest::newRow("menu while on top") << 2 << true << 0 << QStringList({bink}) << small;
+    QTest::newRow("top window while on top") << 3 << true << 0 << QStringList({bink, "open:switchTopWindow"})
+                                             << small;
     QTest::newRow("right password") << 1 << false << 1
-                                    << QStringList({bink, "open:frmLogin", "pointer:360,440", "open:WizardSit",
-                                                    "pointer:180,410"});
-    QTest::newRow("wrong password") << 1 << false << 2 << QStringList({bink, "open:frmLogin", "pointer:360,440"});
+                                    << QStringList({bink, "open:frmLogin", "pointer:over(1)", "open:WizardSit",
+                                                    "pointer:over(1)"})
+                                    << small;
+    QTest::newRow("wrong password") << 1 << false << 2 << QStringList({bink, "open:frmLogin", "pointer:over(1)"})
+                                    << small;
+    QTest::newRow("menu after the password")
+        << 2 << false << 1 << QStringList({bink, "open:frmLogin", "pointer:over(2)", "open:MenuOps"}) << small;
+    QTest::newRow("menu after the password, window in the corner")
+        << 2 << false << 1 << QStringList({bink, "open:frmLogin", "pointer:over(2)", "open:MenuOps"}) << QPoint(0, 0);
 }
 
 void TestMainWindow::panelPress()
@@ -80,6 +111,7 @@ void TestMainWindow::panelPress()
     QFETCH(bool, topWindow);
     QFETCH(int, password);
     QFETCH(QStringList, expected);
+    QFETCH(QPoint, windowAt);
     AppFixture f;
     f.storeSetting("Name", "Lee");
     f.storeSetting("UsePassword", password ? "True" : "False");
@@ -87,6 +119,8 @@ void TestMainWindow::panelPress()
     f.windows.passwordRight = password == 1;
     startup->run();
     MainWindow *main = startup->mainWindow();
+    // Where a 1024x600 screen centres the window, or wherever the user dragged it.
+    main->move(windowAt);
     connect(main, &MainWindow::topWindowSwitchRequested, this, [&] { f.log.add("open:switchTopWindow"); });
     // The wizard refreshes the main window when it returns: seen as a changed record on screen.
     InfoRecord changed;
@@ -106,7 +140,7 @@ void TestMainWindow::panelPress()
         QVERIFY(!f.state->wizardOpen());
         got.insert(got.indexOf("open:Wizard") + 1, "show-today-info");
     }
-    QCOMPARE(got, expected);
+    QCOMPARE(pointerOverButtons(main, got), expected);
 }
 
 void TestMainWindow::accessiblePressActsAsTheMouse_data()
@@ -114,8 +148,8 @@ void TestMainWindow::accessiblePressActsAsTheMouse_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("expected");
     const QString bink = "play:bink.wav";
-    QTest::newRow("Setup Wizard") << "xpcmdbutton1(0)" << QStringList({bink, "open:Wizard", "pointer:180,340"});
-    QTest::newRow("Sitter List") << "xpcmdbutton1(1)" << QStringList({bink, "open:WizardSit", "pointer:180,410"});
+    QTest::newRow("Setup Wizard") << "xpcmdbutton1(0)" << QStringList({bink, "open:Wizard", "pointer:over(0)"});
+    QTest::newRow("Sitter List") << "xpcmdbutton1(1)" << QStringList({bink, "open:WizardSit", "pointer:over(1)"});
     QTest::newRow("Help & Options") << "xpcmdbutton1(2)" << QStringList({bink, "open:MenuOps"});
     QTest::newRow("Make Top Window") << "xpcmdbutton1(3)" << QStringList({bink, "open:switchTopWindow"});
     QTest::newRow("close box") << "xpcmdbut1" << QStringList({"play:push.wav", "closeAll"});
@@ -144,7 +178,7 @@ void TestMainWindow::accessiblePressActsAsTheMouse()
     QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     f.log.entries.clear();
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(f.entries(), expected);
+    QTRY_COMPARE(pointerOverButtons(main, f.entries()), expected);
     if (button == "xpcmdbut1")
         QVERIFY(!main->isVisible());
 }
@@ -371,6 +405,64 @@ void TestMainWindow::geometry()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(main->panelButton(i)->caption(), captions[i]);
     QCOMPARE(main->panelButton(0)->state(), 1);
+}
+
+void TestMainWindow::smallScreenScrollsToEveryPart_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("1280x1024") << QRect(0, 0, 1280, 1024) << QSize(731, 572) << false;
+    QTest::newRow("1024x600") << QRect(0, 0, 1024, 600) << QSize(731, 572) << false;
+    QTest::newRow("1280x1024 at twice the scale") << QRect(0, 0, 640, 512) << QSize(640, 512) << true;
+    QTest::newRow("short and wide") << QRect(0, 24, 1366, 400) << QSize(731, 400) << true;
+}
+
+void TestMainWindow::smallScreenScrollsToEveryPart()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, size);
+    QFETCH(bool, scrolls);
+    AppFixture f;
+    f.storeSetting("Name", "Lee");
+    auto startup = f.startup();
+    startup->run();
+    MainWindow *main = startup->mainWindow();
+    main->fitTo(available);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QCOMPARE(main->size(), size);
+    QVERIFY(available.contains(main->frameGeometry()));
+    auto *area = main->findChild<QScrollArea *>("MainScroll");
+    QVERIFY(area);
+    QTRY_COMPARE(area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible(), scrolls);
+    // The scrolling adds no stop to the Tab order: its bars and its view show no focus.
+    for (QWidget *w = main->nextInFocusChain(); w != main; w = w->nextInFocusChain()) {
+        const bool scrollPart = w == area || w == area->viewport() || w == area->horizontalScrollBar()
+                             || w == area->verticalScrollBar();
+        QVERIFY2(!(scrollPart && (w->focusPolicy() & Qt::TabFocus)), qPrintable(w->metaObject()->className()));
+    }
+    QWidget *view = area->viewport();
+    auto inView = [view](QWidget *w) {
+        return view->rect().contains(QRect(w->mapTo(view, QPoint(0, 0)), w->size()));
+    };
+    // Whatever takes the focus comes into view: the close box in one corner, the last panel
+    // button and the check boxes in others.
+    QList<QWidget *> parts = {main->findChild<QWidget *>("xpcmdbut1"), main->panelButton(3), main->panelButton(0),
+                              main->pages()->allowAlarmBox};
+    // The window opens at its top left, whatever has the focus.
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    main->pages()->setCurrentIndex(1); // the check boxes' page
+    for (QWidget *part : parts) {
+        QVERIFY(part);
+        part->clearFocus();
+        part->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY2(inView(part), qPrintable(part->objectName()));
+    }
+    // The bottom bar, which takes no focus, scrolls into view.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    area->horizontalScrollBar()->setValue(0);
+    QTRY_VERIFY(inView(main->findChild<QWidget *>("LblTime")));
 }
 
 // The main window hands phone pictures, phrases, the alarm buttons and the check boxes to the

@@ -5,6 +5,7 @@
 #include "app/today_info_pages.h"
 #include "controls/button_xp.h"
 #include "controls/command_button.h"
+#include "controls/panel_button.h"
 #include "core/sitter_list.h"
 #include "records/info_file.h"
 #include "records/sitter_file.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -57,6 +59,8 @@ private slots:
     void pointerOverTheMainWindowClosesTheMenu();
     void helpBelongsToTheWindowThatAsked();
     void firstRunShowsGettingStartedOnce();
+    void gettingStartedLeavesThePanelClear_data();
+    void gettingStartedLeavesThePanelClear();
     void wizardFromTheMainWindow();
     void closingTheMainWindowEndsASearch();
 };
@@ -197,6 +201,46 @@ void TestProgramWindows::firstRunShowsGettingStartedOnce()
     QCOMPARE(shown, 1);
 }
 
+void TestProgramWindows::gettingStartedLeavesThePanelClear_data()
+{
+    QTest::addColumn<QPoint>("mainAt");
+    QTest::addColumn<bool>("clear");
+    // The test screen is 800x600.
+    QTest::newRow("centred") << QPoint(34, 14) << true;
+    QTest::newRow("dragged down") << QPoint(34, 200) << true;
+    QTest::newRow("dragged to the left edge") << QPoint(-60, 14) << true;
+    // No room beside the panel on either side: on the screen all the same.
+    QTest::newRow("dragged right") << QPoint(300, 0) << false;
+}
+
+void TestProgramWindows::gettingStartedLeavesThePanelClear()
+{
+    QFETCH(QPoint, mainAt);
+    QFETCH(bool, clear);
+    Program p;
+    p.main.move(mainAt);
+    QVERIFY(QTest::qWaitForWindowExposed(&p.main));
+    const QRect screen = p.main.screen()->availableGeometry();
+    QRect started;
+    ModalHandler<GettingStartedWindow> answer([&](GettingStartedWindow *w) {
+        started = w->frameGeometry();
+        w->close();
+    });
+    p.windows.openGettingStarted();
+    QVERIFY(answer.handled());
+    QVERIFY2(screen.contains(started), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                      .arg(started.x())
+                                                      .arg(started.y())
+                                                      .arg(started.width())
+                                                      .arg(started.height())));
+    bool covers = false;
+    for (int i = 0; i < 4; ++i) {
+        QWidget *b = p.main.panelButton(i);
+        covers |= started.intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+    }
+    QCOMPARE(!covers, clear);
+}
+
 void TestProgramWindows::wizardFromTheMainWindow()
 {
     AppFixture f;
@@ -245,7 +289,13 @@ void TestProgramWindows::wizardFromTheMainWindow()
     QCOMPARE(main->pages()->answerFor(InfoRecord::WeAreAt)->text(), QString("Cinema"));
     QCOMPARE(main->pages()->answerFor(InfoRecord::Bedtime)->text(), QString("8:30"));
     QCOMPARE(QFileInfo(f.state->paths().infoFile).size(), qint64(InfoRecord::RecordLength));
-    QCOMPARE(f.log.with("pointer:"), QStringList{"180,340"});
+    // The pointer is back on the Setup Wizard button.
+    const QStringList moves = f.log.with("pointer:");
+    QCOMPARE(moves.size(), 1);
+    const QStringList xy = moves.first().split(',');
+    const QPoint at(xy.value(0).toInt(), xy.value(1).toInt());
+    QWidget *button = main->panelButton(0);
+    QVERIFY(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()).contains(at));
 }
 
 // The main window's close takes the sitter list with it, and a search paused at a match ends.

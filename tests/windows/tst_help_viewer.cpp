@@ -2,6 +2,8 @@
 #include "windows/help_viewer.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -45,6 +47,8 @@ private slots:
     void find_moves_on_to_the_page_that_has_the_text();
     void print_goes_through_the_dialog();
     void only_web_and_mail_links_leave_the_help();
+    void keyboard_presses_and_closes_data();
+    void keyboard_presses_and_closes();
 };
 
 void TestHelpViewer::topic_opens_its_section_data()
@@ -200,6 +204,52 @@ void TestHelpViewer::only_web_and_mail_links_leave_the_help()
         emit v.browser()->anchorClicked(QUrl(u));
     QCOMPARE(opened, QList<QUrl>({QUrl("https://example.org/"), QUrl("mailto:help@example.org")}));
     QCOMPARE(v.currentPage(), QStringLiteral("9999"));
+}
+
+void TestHelpViewer::keyboard_presses_and_closes_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("page"); // empty: the window closed
+    const int plain = Qt::NoModifier;
+    const int keypad = Qt::KeypadModifier;
+    const int enter = Qt::Key_Return;
+    QTest::newRow("Enter on Contents") << "cmdContents" << enter << plain << HelpFile::ContentsPage;
+    QTest::newRow("keypad Enter on Contents") << "cmdContents" << int(Qt::Key_Enter) << keypad << HelpFile::ContentsPage;
+    QTest::newRow("Enter on Find") << "cmdFind" << enter << plain << "dialing";
+    QTest::newRow("Enter in the find box") << "FindText" << enter << plain << "dialing";
+    QTest::newRow("Enter on Close") << "cmdClose" << enter << plain << QString();
+    QTest::newRow("Space on Close") << "cmdClose" << int(Qt::Key_Space) << plain << QString();
+    QTest::newRow("Escape in the text") << "HelpText" << int(Qt::Key_Escape) << plain << QString();
+    QTest::newRow("Escape in the find box") << "FindText" << int(Qt::Key_Escape) << plain << QString();
+    QTest::newRow("Escape on Contents") << "cmdContents" << int(Qt::Key_Escape) << plain << QString();
+}
+
+void TestHelpViewer::keyboard_presses_and_closes()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, page);
+    QPointer<HelpViewer> v = new HelpViewer(shipped("HUSHBY.HLP"), shipped("words.txt"), nullptr);
+    v->showTopic(2);
+    v->findChild<QLineEdit *>("FindText")->setText("x-scheme-handler");
+    v->show();
+    v->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(v));
+    auto *target = v->findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (page.isEmpty()) {
+        QTRY_VERIFY(v.isNull());
+        return;
+    }
+    QVERIFY(v->isVisible());
+    QCOMPARE(v->currentPage(), page);
+    delete v;
 }
 
 QTEST_MAIN(TestHelpViewer)

@@ -10,6 +10,7 @@
 
 #include "support/widget_input.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -64,6 +65,7 @@ private slots:
     void topic_menu_entries();
     void topic_menu_layout_and_dedicated_button();
     void topic_menu_docks_above_the_bottom_bar_right_of_the_panel();
+    void dedication_close_box_plays_push_data();
     void dedication_close_box_plays_push();
 };
 
@@ -75,7 +77,6 @@ void TestHelpWindows::getting_started_lights_each_hint_then_closes()
     w.show();
     QCOMPARE(w.timer()->interval(), 6000);
     QVERIFY(w.timer()->isActive());
-    QCOMPARE(w.pos(), QPoint(285, 286));
     for (int step = 0; step < 4; ++step) {
         for (int i = 0; i < 4; ++i)
             QCOMPARE(textColour(w.hint(i)),
@@ -185,12 +186,29 @@ void TestHelpWindows::topic_menu_entries_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QStringList>("requests");
     QTest::addColumn<QStringList>("sounds");
-    QTest::newRow("About") << "xpcmd1(3)" << QStringList{"about"} << QStringList{"bink.wav"};
-    QTest::newRow("Your Name && Phone") << "xpcmd1(2)" << QStringList{"personal"} << QStringList{"bink.wav"};
-    QTest::newRow("Help") << "xpcmd1(4)" << QStringList{"help"} << QStringList{"bink.wav"};
-    QTest::newRow("Options") << "xpcmd1(0)" << QStringList{"options"} << QStringList{"bink.wav"};
-    QTest::newRow("Dedicated: no sound of its own") << "Dedicated" << QStringList{"dedication"} << QStringList{};
-    QTest::newRow("close box") << "xpcmdbut1" << QStringList{} << QStringList{};
+    QTest::addColumn<int>("key"); // 0: a click
+    QTest::addColumn<int>("modifiers");
+    const QStringList bink{"bink.wav"};
+    const int plain = Qt::NoModifier;
+    QTest::newRow("About") << "xpcmd1(3)" << QStringList{"about"} << bink << 0 << plain;
+    QTest::newRow("Your Name && Phone") << "xpcmd1(2)" << QStringList{"personal"} << bink << 0 << plain;
+    QTest::newRow("Help") << "xpcmd1(4)" << QStringList{"help"} << bink << 0 << plain;
+    QTest::newRow("Options") << "xpcmd1(0)" << QStringList{"options"} << bink << 0 << plain;
+    QTest::newRow("Dedicated: no sound of its own") << "Dedicated" << QStringList{"dedication"} << QStringList{} << 0
+                                                    << plain;
+    QTest::newRow("close box") << "xpcmdbut1" << QStringList{} << QStringList{} << 0 << plain;
+    // From the keyboard.
+    QTest::newRow("Enter on Help") << "xpcmd1(4)" << QStringList{"help"} << bink << int(Qt::Key_Return) << plain;
+    QTest::newRow("Enter on Dedicated") << "Dedicated" << QStringList{"dedication"} << QStringList{}
+                                        << int(Qt::Key_Return) << plain;
+    QTest::newRow("keypad Enter on Dedicated") << "Dedicated" << QStringList{"dedication"} << QStringList{}
+                                               << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space on Dedicated") << "Dedicated" << QStringList{"dedication"} << QStringList{}
+                                        << int(Qt::Key_Space) << plain;
+    QTest::newRow("Escape on Options") << "xpcmd1(0)" << QStringList{} << QStringList{} << int(Qt::Key_Escape)
+                                       << plain;
+    QTest::newRow("Escape on Dedicated") << "Dedicated" << QStringList{} << QStringList{} << int(Qt::Key_Escape)
+                                         << plain;
 }
 
 void TestHelpWindows::topic_menu_entries()
@@ -215,7 +233,17 @@ void TestHelpWindows::topic_menu_entries()
         });
     QWidget *target = menu->findChild<QWidget *>(control);
     QVERIFY(target);
-    clickCentre(target);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    if (key) {
+        menu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    } else {
+        clickCentre(target);
+    }
     QVERIFY(!menu->isVisible());
     QCOMPARE(seen, requests);
     QCOMPARE(f.sounds(), sounds);
@@ -254,13 +282,30 @@ void TestHelpWindows::topic_menu_docks_above_the_bottom_bar_right_of_the_panel()
              QPoint(100 + 129, 50 + 572 - 30 - 226));
 }
 
+void TestHelpWindows::dedication_close_box_plays_push_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close box") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestHelpWindows::dedication_close_box_plays_push()
 {
+    QFETCH(bool, escape);
     Fixture f;
     DedicationWindow w(*f.state, nullptr);
     QCOMPARE(w.objectName(), QStringLiteral("Dedication"));
     QCOMPARE(w.closeBox()->toolTip(), QStringLiteral("Close"));
-    QTimer::singleShot(0, &w, [&] { clickCentre(w.closeBox()); });
+    QTimer::singleShot(0, &w, [&] {
+        if (!escape) {
+            clickCentre(w.closeBox());
+            return;
+        }
+        if (!QTest::qWaitForWindowActive(&w))
+            qWarning("the dedication did not become active");
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w, Qt::Key_Escape);
+    });
     QCOMPARE(w.exec(), int(QDialog::Accepted));
     QCOMPARE(f.sounds(), QStringList{"push.wav"});
 }

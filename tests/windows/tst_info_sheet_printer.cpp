@@ -1,3 +1,4 @@
+#include "support/preview_keys.h"
 #include "windows/info_sheet_printer.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,8 @@ private slots:
     void codeHoldsTheNumbers_data();
     void codeHoldsTheNumbers();
     void unwritableFileIsReported();
+    void previewPrintsFromTheKeyboard_data();
+    void previewPrintsFromTheKeyboard();
 };
 
 namespace {
@@ -245,6 +248,30 @@ void TestInfoSheetPrinter::unwritableFileIsReported()
     QVERIFY(!InfoSheetPrinter::writePdf(InfoSheet::from(InfoRecord(), SettingsFlags(), QDate(2024, 5, 1)),
                                         "/nonexistent-folder/sheet.pdf", &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestInfoSheetPrinter::previewPrintsFromTheKeyboard_data()
+{
+    previewKeysData();
+}
+
+void TestInfoSheetPrinter::previewPrintsFromTheKeyboard()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    InfoRecord record;
+    record.setField(InfoRecord::PolicePhone, "555-0111");
+    const InfoSheet sheet = InfoSheet::from(record, SettingsFlags(), QDate(2024, 5, 1));
+    const PreviewKeysOutcome out
+        = printPreviewByKeys([&] { InfoSheetPrinter::preview(sheet, nullptr); }, how, dir.filePath("sheet.pdf"));
+    QVERIFY2(out.problem.isEmpty(), qPrintable(out.problem));
+    // Widened for its tools, it keeps the height it opens with (a third of the test screen and
+    // more), so the page shows.
+    QVERIFY2(out.size.height() > 200, qPrintable(QString::number(out.size.height())));
+    QVERIFY(out.printAsked);
+    // Printed, the preview has done its work and closes, as after a click on Print.
+    QVERIFY(out.previewClosed);
+    QVERIFY(out.pdfSize > 1000);
 }
 
 QTEST_MAIN(TestInfoSheetPrinter)

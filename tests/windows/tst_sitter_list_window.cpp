@@ -10,9 +10,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
@@ -139,6 +141,9 @@ private slots:
     void searchWalksTheMatches();
     void searchWithoutMatchKeepsTheRecord();
     void closingEndsAPausedSearch();
+    void escapeClosesAsCloseDoes_data();
+    void escapeClosesAsCloseDoes();
+    void escapeClosesAnOpenMenuFirst();
 };
 
 void TestSitterListWindow::controlsAndNames()
@@ -679,6 +684,64 @@ void TestSitterListWindow::closingEndsAPausedSearch()
     f.click(SitterListWindow::Search);
     QCOMPARE(f.label(), QString("2"));
     QCOMPARE(f.name(), QString("Annie"));
+}
+
+void TestSitterListWindow::escapeClosesAsCloseDoes_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("name box") << "Text1(0)";
+    QTest::newRow("notes") << "Text1(7)";
+    QTest::newRow("search box") << "Text2";
+    QTest::newRow("Update") << "cmds(0)";
+    QTest::newRow("Close") << "cmds(3)";
+}
+
+void TestSitterListWindow::escapeClosesAsCloseDoes()
+{
+    QFETCH(QString, focus);
+    // The same typing, then Close clicked or Escape pressed: both end the same, whatever Close
+    // keeps of what was typed.
+    auto run = [&](bool escape) {
+        Fixture f({"Ann"});
+        f.open();
+        f.window->activateWindow();
+        if (!QTest::qWaitForWindowActive(f.window.get()))
+            qWarning("the sitter list did not become active");
+        f.type(0, "Annabel");
+        f.log.entries.clear();
+        auto *target = f.window->findChild<QWidget *>(focus);
+        target->setFocus();
+        if (escape)
+            QTest::keyClick(target, Qt::Key_Escape);
+        else
+            f.click(SitterListWindow::Close);
+        QStringList sounds;
+        for (const QString &e : f.log.with("play:"))
+            sounds << QFileInfo(e).fileName();
+        return QStringList{f.window->isVisible() ? "shown" : "closed", QString::number(f.window->result()),
+                           sounds.join(','), QString::fromLatin1(f.fileBytes().toHex())};
+    };
+    const QStringList byClose = run(false);
+    QCOMPARE(byClose.first(), QString("closed"));
+    QCOMPARE(byClose.at(2), QString("push.wav"));
+    QCOMPARE(run(true), byClose);
+}
+
+void TestSitterListWindow::escapeClosesAnOpenMenuFirst()
+{
+    Fixture f;
+    f.open();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.box(0)->setFocus();
+    QTest::keyClick(f.box(0), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(f.window->windowMenu()->isVisible());
+    QTest::keyClick(f.window->windowMenu(), Qt::Key_Escape);
+    QVERIFY(!f.window->windowMenu()->isVisible());
+    QVERIFY(f.window->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.box(0)));
+    QTest::keyClick(f.box(0), Qt::Key_Escape);
+    QVERIFY(!f.window->isVisible());
 }
 
 QTEST_MAIN(TestSitterListWindow)

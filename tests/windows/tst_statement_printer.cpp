@@ -6,6 +6,7 @@
 #include "records/sitter_file.h"
 #include "support/file_faults.h"
 #include "support/modal_handler.h"
+#include "support/preview_keys.h"
 #include "windows/sitter_list_window.h"
 #include "windows/statement_printer.h"
 
@@ -30,6 +31,8 @@ private slots:
     void failedWriteKeepsTheOldFile();
     void fromTheSitterList();
     void damagedLogIsOnlyReported();
+    void previewPrintsFromTheKeyboard_data();
+    void previewPrintsFromTheKeyboard();
 };
 
 namespace {
@@ -315,6 +318,27 @@ void TestStatementPrinter::damagedLogIsOnlyReported()
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().contains("damaged at line 1"), qPrintable(messages.first()));
     QCOMPARE(f.prompter.lastIcon, Prompter::Icon::Critical);
+}
+
+void TestStatementPrinter::previewPrintsFromTheKeyboard_data()
+{
+    previewKeysData();
+}
+
+void TestStatementPrinter::previewPrintsFromTheKeyboard()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const EveningStatement statement(evenings(2, "Ann"), 2024);
+    const PreviewKeysOutcome out = printPreviewByKeys([&] { StatementPrinter::preview(statement, nullptr); }, how,
+                                                      dir.filePath("statement.pdf"));
+    QVERIFY2(out.problem.isEmpty(), qPrintable(out.problem));
+    // Widened for its tools, it keeps the height it opens with (a third of the test screen and
+    // more), so the page shows.
+    QVERIFY2(out.size.height() > 200, qPrintable(QString::number(out.size.height())));
+    QVERIFY(out.printAsked);
+    QVERIFY(out.previewClosed);
+    QVERIFY(out.pdfSize > 1000);
 }
 
 QTEST_MAIN(TestStatementPrinter)

@@ -71,6 +71,7 @@ private slots:
     void bedtimeTheReminderCannotRead_data();
     void bedtimeTheReminderCannotRead();
     void backAndHelpKeepEdits();
+    void closeOnAMiddlePageSavesEveryPage_data();
     void closeOnAMiddlePageSavesEveryPage();
     void finishSavesAndCloses();
     void failedSaveKeepsTheTypedText();
@@ -245,8 +246,16 @@ void TestWizardWindow::backAndHelpKeepEdits()
     QCOMPARE(f.stored().trimmed(InfoRecord::WeAreAt), QString("Saved place changed"));
 }
 
+void TestWizardWindow::closeOnAMiddlePageSavesEveryPage_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Close") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestWizardWindow::closeOnAMiddlePageSavesEveryPage()
 {
+    QFETCH(bool, escape);
     Fixture f;
     WizardWindow &w = f.open();
     for (int i = 0; i < 3; ++i)
@@ -259,7 +268,12 @@ void TestWizardWindow::closeOnAMiddlePageSavesEveryPage()
     f.memo(Dinner)->setPlainText("Pasta");
     w.pages()->option(0)->setChecked(true);
     f.log.entries.clear();
-    f.mousePress(SetupWizard::Close);
+    if (escape) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w, Qt::Key_Escape);
+    } else {
+        f.mousePress(SetupWizard::Close);
+    }
 
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -343,7 +357,12 @@ void TestWizardWindow::keyboard_data()
                                    << false;
     QTest::newRow("Space on Close") << 3 << -1 << int(SetupWizard::Close) << int(Qt::Key_Space) << none << 3 << true
                                     << false;
-    QTest::newRow("Escape") << 1 << int(PolicePhone) << -1 << int(Qt::Key_Escape) << none << 1 << false << false;
+    QTest::newRow("Escape") << 1 << int(PolicePhone) << -1 << int(Qt::Key_Escape) << none << 1 << true << false;
+    QTest::newRow("Escape on a button") << 2 << -1 << int(SetupWizard::Back) << int(Qt::Key_Escape) << none << 2
+                                        << true << false;
+    // Close is not shown on the last page; Escape still closes, saving as Close does.
+    QTest::newRow("Escape on the last page")
+        << 6 << int(FriendsNames) << -1 << int(Qt::Key_Escape) << none << 6 << true << false;
 }
 
 void TestWizardWindow::keyboard()
