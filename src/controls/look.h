@@ -73,9 +73,5 @@ QWidget *region(QWidget *parent, const char *name, const QRect &geometry, const 
 // Maps the faces the windows name onto faces a Linux desktop has.
 void installFontSubstitutes();
 
-// Where the pointer is parked: after the password prompt, the wizard and the sitter list.
-constexpr QPoint PointerAfterPassword(360, 440);
-constexpr QPoint PointerAfterWizard(180, 340);
-constexpr QPoint PointerAfterSitterList(180, 410);
 
 } // namespace Look

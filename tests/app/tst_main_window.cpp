@@ -190,7 +190,7 @@ void TestMainWindow::keyboardPresses_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QStringList>("expected");
     const QString bink = "play:bink.wav";
-    const QStringList sitters = {bink, "open:WizardSit", "pointer:180,410"};
+    const QStringList sitters = {bink, "open:WizardSit", "pointer:over(1)"};
     const int none = Qt::NoModifier;
     QTest::newRow("Space") << "xpcmdbutton1(1)" << int(Qt::Key_Space) << none << sitters;
     QTest::newRow("Return") << "xpcmdbutton1(1)" << int(Qt::Key_Return) << none << sitters;
@@ -228,7 +228,7 @@ void TestMainWindow::keyboardPresses()
     QVERIFY(target->hasFocus());
     f.log.entries.clear();
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(f.entries(), expected);
+    QCOMPARE(pointerOverButtons(main, f.entries()), expected);
 }
 
 // Tab goes round the controls a person can use; each stop shows where it is.
