@@ -208,20 +208,20 @@ QString SetupWizard::boxText(const InfoRecord &record, int index)
     return text;
 }
 
-int SetupWizard::storedLength(const QString &text)
+int SetupWizard::storedLength(const QString &text, int lineBreakBytes)
 {
     int bytes = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (pairAt(text, i))
             ++i; // stored as one '?'
         else if (text.at(i) == QLatin1Char('\n'))
-            ++bytes;
+            bytes += lineBreakBytes - 1;
         ++bytes;
     }
     return bytes;
 }
 
-int SetupWizard::fittingPrefix(const QString &inserted, int room)
+int SetupWizard::fittingPrefix(const QString &inserted, int room, int lineBreakBytes)
 {
     if (room < 0)
         return 0;
@@ -229,7 +229,7 @@ int SetupWizard::fittingPrefix(const QString &inserted, int room)
     qsizetype i = 0;
     while (i < inserted.size()) {
         const qsizetype step = pairAt(inserted, i) ? 2 : 1;
-        const int bytes = inserted.at(i) == QLatin1Char('\n') ? 2 : 1;
+        const int bytes = inserted.at(i) == QLatin1Char('\n') ? lineBreakBytes : 1;
         if (used + bytes > room)
             break;
         used += bytes;
@@ -238,9 +238,9 @@ int SetupWizard::fittingPrefix(const QString &inserted, int room)
     return int(i);
 }
 
-SetupWizard::Span SetupWizard::overflow(const QString &before, const QString &after, int maxBytes)
+SetupWizard::Span SetupWizard::overflow(const QString &before, const QString &after, int maxBytes, int lineBreakBytes)
 {
-    if (storedLength(after) <= maxBytes)
+    if (storedLength(after, lineBreakBytes) <= maxBytes)
         return {};
     // What the edit put in lies between the parts before and after it that did not change.
     qsizetype head = 0;
@@ -255,8 +255,8 @@ SetupWizard::Span SetupWizard::overflow(const QString &before, const QString &af
     if (tail > 0 && after.at(after.size() - tail).isLowSurrogate())
         --tail;
     const QString inserted = after.mid(head, after.size() - head - tail);
-    const int rest = storedLength(after) - storedLength(inserted);
-    const int keep = fittingPrefix(inserted, maxBytes - rest);
+    const int rest = storedLength(after, lineBreakBytes) - storedLength(inserted, lineBreakBytes);
+    const int keep = fittingPrefix(inserted, maxBytes - rest, lineBreakBytes);
     return {int(head) + keep, int(inserted.size()) - keep};
 }
 

@@ -62,18 +62,20 @@ public:
     static void CollectWizardFields(InfoRecord &record, const Entries &entries, int recordNo);
     // What a box shows of the record: the stored text without its blank filling.
     static QString boxText(const InfoRecord &record, int box);
-    // Bytes the file needs for a box's text: a line break is stored as CR LF.
-    static int storedLength(const QString &text);
+    // Bytes the file needs for a box's text: a line break is stored as CR LF here, as one byte
+    // in the sitter notes.
+    static constexpr int CrLf = 2;
+    static int storedLength(const QString &text, int lineBreakBytes = CrLf);
     // How many characters of `inserted` fit into `room` stored bytes, never splitting a
     // surrogate pair.
-    static int fittingPrefix(const QString &inserted, int room);
+    static int fittingPrefix(const QString &inserted, int room, int lineBreakBytes = CrLf);
     // After an edit turned `before` into `after`, the characters of `after` to drop so that it
     // stores in `maxBytes`: the end of what the edit put in. A count of 0 when it fits.
     struct Span {
         int from = 0;
         int count = 0;
     };
-    static Span overflow(const QString &before, const QString &after, int maxBytes);
+    static Span overflow(const QString &before, const QString &after, int maxBytes, int lineBreakBytes = CrLf);
 
     static bool phoneCharAllowed(QChar c);
     // A phone box after an edit: characters it does not take are dropped, then, if the text is

@@ -27,6 +27,11 @@ QString shown(const QString &field)
 }
 } // namespace
 
+int SitterList::boxWidth(int box)
+{
+    return box >= 0 && box < BoxCount && stored(box) ? SitterRecord::width(kBoxField[box]) : 0;
+}
+
 SitterList::SitterList(AppState &state, QObject *parent) : QObject(parent), m_state(state)
 {
 }

@@ -18,6 +18,8 @@ public:
     // Text1(0..7); box 6 is the total, never stored.
     static constexpr int BoxCount = 8;
     static constexpr int TotalBox = 6;
+    // Characters (bytes) the field behind a box stores; 0 for the total.
+    static int boxWidth(int box);
 
     explicit SitterList(AppState &state, QObject *parent = nullptr);
 

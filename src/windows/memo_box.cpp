@@ -1,10 +1,11 @@
 #include "windows/memo_box.h"
 
-#include "core/setup_wizard.h"
+#include "windows/full_box_note.h"
 
 #include <QTextCursor>
 
-MemoBox::MemoBox(int maxBytes, QWidget *parent) : QPlainTextEdit(parent), m_maxBytes(maxBytes)
+MemoBox::MemoBox(int maxBytes, QWidget *parent, int lineBreakBytes)
+    : QPlainTextEdit(parent), m_maxBytes(maxBytes), m_lineBreakBytes(lineBreakBytes)
 {
     // Tab moves on to the next box, as in the one-line boxes.
     setTabChangesFocus(true);
@@ -16,7 +17,7 @@ void MemoBox::holdToLimit()
     if (m_trimming)
         return;
     const QString after = toPlainText();
-    const SetupWizard::Span cut = SetupWizard::overflow(m_before, after, m_maxBytes);
+    const SetupWizard::Span cut = SetupWizard::overflow(m_before, after, m_maxBytes, m_lineBreakBytes);
     if (cut.count > 0) {
         m_trimming = true;
         QTextCursor c(document());
@@ -29,4 +30,7 @@ void MemoBox::holdToLimit()
         m_trimming = false;
     }
     m_before = toPlainText();
+    // A line break cut for want of its second byte leaves the box full all the same.
+    const bool full = cut.count > 0 || SetupWizard::storedLength(m_before, m_lineBreakBytes) >= m_maxBytes;
+    FullBoxNote::show(this, m_maxBytes, full, cut.count > 0);
 }

@@ -4,6 +4,7 @@
 #include "core/app_state.h"
 #include "core/password_check.h"
 #include "records/password_file.h"
+#include "windows/full_box_note.h"
 #include "windows/stored_properties.h"
 
 #include <QLabel>
@@ -46,6 +47,10 @@ PasswordWindow::PasswordWindow(AppState &state, PasswordCheck &check, QWidget *o
     m_password = new QLineEdit(this);
     m_password->setObjectName("txtPassword");
     m_password->setEchoMode(QLineEdit::Password);
+    // Setting and asking take the same characters: a longer password would be stored cut and
+    // then never match what is typed at the prompt.
+    m_password->setMaxLength(PasswordFile::RecordLength);
+    FullBoxNote::watch(m_password);
     m_password->setAccessibleName(layout.caption);
     m_password->setGeometry(layout.boxGeometry);
     caption->setBuddy(m_password);

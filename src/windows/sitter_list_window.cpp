@@ -6,6 +6,8 @@
 #include "services/clock.h"
 #include "services/prompter.h"
 #include "services/window_opener.h"
+#include "windows/full_box_note.h"
+#include "windows/memo_box.h"
 #include "windows/phone_validator.h"
 #include "windows/statement_printer.h"
 #include "windows/stored_properties.h"
@@ -65,15 +67,10 @@ QPixmap sitterPicture(const QSize &size)
 }
 
 // The phone, wage and hours boxes keep what is typed or pasted to digits, blanks, commas,
-// hyphens and full stops, and to what their field stores; 0 for the other boxes.
-int numberBoxWidth(int box)
+// hyphens and full stops.
+bool isNumberBox(int box)
 {
-    switch (box) {
-    case 1: return SitterRecord::width(SitterRecord::Phone);
-    case 4: return SitterRecord::width(SitterRecord::Wage);
-    case 5: return SitterRecord::width(SitterRecord::HoursWorked);
-    default: return 0;
-    }
+    return box == 1 || box == 4 || box == 5;
 }
 
 const char *const kCaptions[8] = {"Sitter's Name:", "Phone:",      "Address:", "Hours/Days Available:",
@@ -154,8 +151,8 @@ void SitterListWindow::buildBoxes(QWidget *area)
         const QString name = QStringLiteral("Text1(%1)").arg(i);
         QWidget *box = nullptr;
         if (i == 7) {
-            m_info = new QPlainTextEdit(area);
-            m_info->setTabChangesFocus(true);
+            // The notes keep a line break as the one byte typed.
+            m_info = new MemoBox(SitterList::boxWidth(i), area, 1);
             connect(m_info, &QPlainTextEdit::textChanged, this, [this] {
                 if (!m_refreshing)
                     m_list.setBox(7, m_info->toPlainText());
@@ -168,8 +165,14 @@ void SitterListWindow::buildBoxes(QWidget *area)
                 if (!m_refreshing)
                     m_list.setBox(i, text);
             });
-            if (const int width = numberBoxWidth(i))
-                edit->setValidator(new PhoneValidator(width, edit));
+            // The validator holds the number boxes' width itself: a cap before it would cut a
+            // paste short by the characters it then drops.
+            if (isNumberBox(i))
+                edit->setValidator(new PhoneValidator(SitterList::boxWidth(i), edit));
+            else if (i != SitterList::TotalBox) {
+                edit->setMaxLength(SitterList::boxWidth(i));
+                FullBoxNote::watch(edit);
+            }
             m_text1[i] = edit;
             box = edit;
         }

@@ -3,6 +3,7 @@
 #include "controls/look.h"
 #include "core/bed_time_reminder.h"
 #include "records/info_record.h"
+#include "windows/full_box_note.h"
 #include "windows/memo_box.h"
 #include "windows/phone_validator.h"
 
@@ -147,8 +148,11 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
                 line->setFixedWidth(120);
             } else {
                 line->setMaxLength(SetupWizard::maxLength(i));
+                // The time boxes' description is the bedtime hint's.
                 if (b.kind == Kind::Short)
                     line->setFixedWidth(76);
+                else
+                    FullBoxNote::watch(line);
             }
             line->setFixedHeight(b.kind == Kind::TallLine ? 34 : 22);
             w = line;

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -71,6 +73,8 @@ private slots:
     void prompt();
     void noStoredPasswordDoesNotLockOut();
     void newPasswordRefusals();
+    void longPasswordIsAskedAsItWasSet_data();
+    void longPasswordIsAskedAsItWasSet();
     void topWindowMode();
     void promptAboveTheTopWindow();
 };
@@ -407,6 +411,47 @@ void TestOptionsAndPassword::newPasswordRefusals()
     QVERIFY(p.f.log.with("message:").last().contains("Western European"));
     check.setTyped("old");
     QVERIFY(check.CheckPassword());
+}
+
+void TestOptionsAndPassword::longPasswordIsAskedAsItWasSet_data()
+{
+    QTest::addColumn<bool>("pasteWhenSet");
+    QTest::addColumn<bool>("pasteAtPrompt");
+    QTest::newRow("typed both times") << false << false;
+    QTest::newRow("pasted when set, typed at the prompt") << true << false;
+    QTest::newRow("typed when set, pasted at the prompt") << false << true;
+}
+
+// A password longer than the file keeps is taken the same way when set and when asked for, so
+// the same keys always open the protected windows.
+void TestOptionsAndPassword::longPasswordIsAskedAsItWasSet()
+{
+    QFETCH(bool, pasteWhenSet);
+    QFETCH(bool, pasteAtPrompt);
+    const QString password = "Secret1234567890";
+    auto enter = [&](QLineEdit *box, bool paste) {
+        box->setFocus();
+        if (paste) {
+            QGuiApplication::clipboard()->setText(password);
+            QTest::keySequence(box, QKeySequence::Paste);
+        } else {
+            QTest::keyClicks(box, password);
+        }
+    };
+    Program p({"UsePassword"});
+    WritePasswordWindow set(*p.f.state, p.windows.password(), &p.main);
+    set.show();
+    enter(set.passwordBox(), pasteWhenSet);
+    set.savePressed();
+    QCOMPARE(set.result(), int(QDialog::Accepted));
+
+    ModalHandler<LoginWindow> login([&](LoginWindow *w) {
+        enter(w->passwordBox(), pasteAtPrompt);
+        QTest::keyClick(w->passwordBox(), Qt::Key_Return);
+    });
+    QVERIFY(p.windows.askPassword());
+    QVERIFY(login.handled());
+    QVERIFY(p.f.log.with("message:").isEmpty());
 }
 
 void TestOptionsAndPassword::topWindowMode()

@@ -5,6 +5,7 @@
 #include "fakes/recording_fakes.h"
 #include "records/sitter_file.h"
 #include "support/widget_input.h"
+#include "windows/full_box_note.h"
 #include "windows/sitter_list_window.h"
 
 #include <QAccessible>
@@ -136,6 +137,8 @@ private slots:
     void numberBoxesFilterOnlyWhatIsTyped();
     void textSetFromOutsideIsSaved_data();
     void textSetFromOutsideIsSaved();
+    void textBoxesStopAtTheirField_data();
+    void textBoxesStopAtTheirField();
     void sharedAccessKeyMovesTheFocus_data();
     void sharedAccessKeyMovesTheFocus();
     void searchWalksTheMatches();
@@ -561,6 +564,52 @@ void TestSitterListWindow::textSetFromOutsideIsSaved()
     SitterRecord rec;
     QVERIFY(SitterFile::read(f.path(), 1, rec).ok());
     QCOMPARE(rec.trimmed(SitterRecord::Field(field)), stored);
+}
+
+void TestSitterListWindow::textBoxesStopAtTheirField_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("field");
+
+    const QString street = QString("12 Elm St ").repeated(1000);
+    QTest::newRow("name, pasted") << 0 << true << street << street.left(255) << int(SitterRecord::SitterName);
+    QTest::newRow("address, pasted") << 2 << true << street << street.left(255) << int(SitterRecord::Address);
+    QTest::newRow("available, typed") << 3 << false << "Mon-Fri evenings"
+                                      << "Mon-Fri ev" << int(SitterRecord::Available);
+    // A line break of the notes is stored as one byte.
+    const QString lines = QString("Naps at 2pm\n").repeated(40);
+    QTest::newRow("notes, pasted") << 7 << true << lines << lines.left(255) << int(SitterRecord::Info);
+}
+
+// What a box shows is what Save stores: nothing is cut behind the person's back.
+void TestSitterListWindow::textBoxesStopAtTheirField()
+{
+    QFETCH(int, box);
+    QFETCH(bool, paste);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(int, field);
+    Fixture f;
+    f.open();
+    QWidget *target = f.window->findChild<QWidget *>(QStringLiteral("Text1(%1)").arg(box));
+    target->setFocus();
+    if (paste) {
+        QGuiApplication::clipboard()->setText(input);
+        QTest::keySequence(target, QKeySequence::Paste);
+    } else {
+        QTest::keyClicks(target, input);
+    }
+    const QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(target)->textInterface();
+    QCOMPARE(text->text(0, text->characterCount()), shown);
+    QCOMPARE(f.window->list().box(box), shown);
+    QCOMPARE(target->accessibleDescription(), FullBoxNote::text(SitterList::boxWidth(box)));
+    f.click(SitterListWindow::AddNewSitter);
+    SitterRecord rec;
+    QVERIFY(SitterFile::read(f.path(), 1, rec).ok());
+    QCOMPARE(rec.field(SitterRecord::Field(field)), shown);
 }
 
 void TestSitterListWindow::sharedAccessKeyMovesTheFocus_data()

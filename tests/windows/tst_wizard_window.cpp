@@ -6,6 +6,7 @@
 #include "fakes/recording_fakes.h"
 #include "records/info_file.h"
 #include "support/widget_input.h"
+#include "windows/full_box_note.h"
 #include "windows/memo_box.h"
 #include "windows/press_button.h"
 #include "windows/wizard_pages.h"
@@ -25,7 +26,16 @@
 
 namespace {
 
-enum Box { WeAreAt = 0, WherePhone = 3, Relation = 6, PolicePhone = 8, Bedtime = 24, Dinner = 32, FriendsNames = 35 };
+enum Box {
+    WeAreAt = 0,
+    WherePhone = 3,
+    WhereAddress = 4,
+    Relation = 6,
+    PolicePhone = 8,
+    Bedtime = 24,
+    Dinner = 32,
+    FriendsNames = 35
+};
 
 struct Fixture : FakeServices {
     std::unique_ptr<AppState> state;
@@ -151,6 +161,7 @@ void TestWizardWindow::boxesHoldNoMoreThanTheirField_data()
     QTest::newRow("one line, pasted") << int(Relation) << true << sixty;
     QTest::newRow("multi-line, typed") << int(FriendsNames) << false << QString("Sam\n").repeated(50);
     QTest::newRow("multi-line, pasted") << int(FriendsNames) << true << QString("Sam\n").repeated(50);
+    QTest::newRow("address, 10,000 pasted") << int(WhereAddress) << true << QString("12 Elm St ").repeated(1000);
 }
 
 void TestWizardWindow::boxesHoldNoMoreThanTheirField()
@@ -175,6 +186,7 @@ void TestWizardWindow::boxesHoldNoMoreThanTheirField()
     QVERIFY(!shown.isEmpty());
     QVERIFY2(SetupWizard::storedLength(shown) <= width, qPrintable(QString::number(SetupWizard::storedLength(shown))));
     QVERIFY(input.startsWith(shown));
+    QCOMPARE(target->accessibleDescription(), FullBoxNote::text(width));
     // The box is full: one more character does not go in.
     QTest::keyClick(target, Qt::Key_X);
     QCOMPARE(w.pages()->boxText(box), shown);
