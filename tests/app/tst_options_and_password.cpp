@@ -448,6 +448,9 @@ void TestOptionsAndPassword::longPasswordIsAskedAsItWasSet()
     ModalHandler<LoginWindow> login([&](LoginWindow *w) {
         enter(w->passwordBox(), pasteAtPrompt);
         QTest::keyClick(w->passwordBox(), Qt::Key_Return);
+        // Refused, the prompt stays open for another try.
+        if (w->isVisible())
+            w->reject();
     });
     QVERIFY(p.windows.askPassword());
     QVERIFY(login.handled());
