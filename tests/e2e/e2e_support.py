@@ -43,6 +43,19 @@ def program_app(app_name="The Hushby"):
     return None
 
 
+def top_window(name):
+    """A shown top-level window of the program; looking only at the top level keeps this quick."""
+    app = program_app()
+    for i in range(app.childCount if app else 0):
+        try:
+            w = app.getChildAtIndex(i)
+            if w is not None and w.name == name and showing(w):
+                return w
+        except Exception:
+            continue
+    return None
+
+
 def find(role=None, name=None, within=None, app_name="The Hushby"):
     root = within or program_app(app_name)
     if root is None:

@@ -7,26 +7,13 @@ import sys
 import tempfile
 import time
 
-from e2e_support import click, fail, find, log, program_app, screenshot, showing, type_text, wait_for
+from e2e_support import click, fail, find, log, screenshot, showing, type_text, top_window, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
 home = tempfile.mkdtemp(prefix="hushby-e2e-")
 env = dict(os.environ, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 proc = subprocess.Popen([program, "--data-dir", home + "/dd"], env=env)
-
-
-def window(name):
-    """A shown top-level window of the program; looking only at the top level keeps this quick."""
-    app = program_app()
-    for i in range(app.childCount if app else 0):
-        try:
-            w = app.getChildAtIndex(i)
-            if w is not None and w.name == name and showing(w):
-                return w
-        except Exception:
-            continue
-    return None
 
 
 def key(name):
@@ -44,7 +31,7 @@ def open_menu(main):
     global panel_button
     panel_button = panel_button or find(None, "Help & Options", main)
     click(panel_button)
-    menu = wait_for("the topic menu", lambda: window("Select Topic"))
+    menu = wait_for("the topic menu", lambda: top_window("Select Topic"))
     time.sleep(0.3)
     return menu
 
@@ -66,14 +53,14 @@ def find_in_help(text):
 
 
 try:
-    dialog = wait_for("Personal Information", lambda: window("Personal Information"))
+    dialog = wait_for("Personal Information", lambda: top_window("Personal Information"))
     click(find("text", "Family Name", dialog))
     type_text("Rivera")
     click(find("push button", "Save", dialog))
-    main = wait_for("the main window", lambda: window("The Hushby v2.0"))
+    main = wait_for("the main window", lambda: top_window("The Hushby v2.0"))
 
     # A first run: Getting Started follows the splash.
-    started = wait_for("Getting Started", lambda: window("Getting Started"), timeout=10)
+    started = wait_for("Getting Started", lambda: top_window("Getting Started"), timeout=10)
     for hint in ("Start by entering all the information you think the sitter will need to know.",
                  "These are your options. Like voice commands, speech, auto dialing, and passwords."):
         if not find("label", hint, started):
@@ -101,7 +88,7 @@ try:
 
     menu = open_menu(main)
     choose(menu, "Dedicated To ...")
-    dedication = wait_for("the dedication", lambda: window("Dedicated To ..."))
+    dedication = wait_for("the dedication", lambda: top_window("Dedicated To ..."))
     time.sleep(0.3)
     screenshot(shots + "/dedication.png", dedication)
     click(find("push button", "Close", dedication))
@@ -109,7 +96,7 @@ try:
 
     menu = open_menu(main)
     choose(menu, "Help")
-    viewer = wait_for("the help viewer", lambda: window("The Hushby Help"))
+    viewer = wait_for("the help viewer", lambda: top_window("The Hushby Help"))
     time.sleep(0.4)
     screenshot(shots + "/help-9999-contents.png", viewer)
     # Topics 1-3 belong to windows still to come; the search reaches their pages meanwhile.
@@ -124,7 +111,7 @@ try:
 
     menu = open_menu(main)
     choose(menu, "About")
-    splash = wait_for("the About window", lambda: window("The Hushby"))
+    splash = wait_for("the About window", lambda: top_window("The Hushby"))
     time.sleep(0.3)
     screenshot(shots + "/about.png", splash)
     click(find("push button", "Continue", splash))
@@ -132,7 +119,7 @@ try:
 
     menu = open_menu(main)
     choose(menu, "Your Name & Phone")
-    info = wait_for("Personal Information", lambda: window("Personal Information"))
+    info = wait_for("Personal Information", lambda: top_window("Personal Information"))
     if find("label", "Can be changed under options.", info) and showing(find("label", "Can be changed under options.", info)):
         fail("the first-run hint shows when opened from the menu")
     click(find("push button", "Save", info))
@@ -140,7 +127,7 @@ try:
 
     menu = open_menu(main)
     choose(menu, "Options")
-    options = wait_for("the options", lambda: window("Options"))
+    options = wait_for("the options", lambda: top_window("Options"))
     click(find("label", None, options) or options)
     key("Escape")
     wait_for("the options to close", gone(options), timeout=5)

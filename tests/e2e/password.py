@@ -8,7 +8,7 @@ import sys
 import tempfile
 import time
 
-from e2e_support import click, fail, find, log, program_app, screenshot, showing, type_text, wait_for
+from e2e_support import click, fail, find, log, screenshot, showing, type_text, top_window, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
 home = tempfile.mkdtemp(prefix="hushby-e2e-password-")
@@ -23,19 +23,6 @@ env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_DATA_HOME=home + "/data",
 folder = home + "/data/the-hushby"
 password_file = folder + "/lghfil.brw"
 PASSWORD = "Bedtime7"
-
-
-def window(name):
-    """A shown top-level window of the program; looking only at the top level keeps this quick."""
-    app = program_app()
-    for i in range(app.childCount if app else 0):
-        try:
-            w = app.getChildAtIndex(i)
-            if w is not None and w.name == name and showing(w):
-                return w
-        except Exception:
-            continue
-    return None
 
 
 def key(*names):
@@ -60,7 +47,7 @@ def start():
 
 
 def answer_prompt(typed, shot=None):
-    prompt = wait_for("the password prompt", lambda: window("Password"))
+    prompt = wait_for("the password prompt", lambda: top_window("Password"))
     box = control("password text", "Password:", prompt)
     click(box)
     key("ctrl+a", "BackSpace")
@@ -83,10 +70,10 @@ def stop(proc, main):
 proc, main = start()
 try:
     click(find(None, "Help & Options", main))
-    menu = wait_for("the topic menu", lambda: window("Select Topic"))
+    menu = wait_for("the topic menu", lambda: top_window("Select Topic"))
     time.sleep(0.3)
     click(control("push button", "Options", menu))
-    options = wait_for("the options", lambda: window("Options"))
+    options = wait_for("the options", lambda: top_window("Options"))
     time.sleep(0.3)
     screenshot(shots + "/options.png", options)
 
@@ -94,7 +81,7 @@ try:
     voice = control("check box", "Use Voice Commands?", options)
     click(voice)
     click(control("push button", "Modify Words", options))
-    words = wait_for("the word dialog", lambda: window("Modify words for Hushby."))
+    words = wait_for("the word dialog", lambda: top_window("Modify words for Hushby."))
     time.sleep(0.3)
     screenshot(shots + "/word-dialog.png", words)
     click(control("push button", "Cancel", words))
@@ -103,7 +90,7 @@ try:
 
     click(control("check box", "Use Password?", options))
     click(control("push button", "Set Password", options))
-    enter = wait_for("the new-password window", lambda: window("Enter Password"))
+    enter = wait_for("the new-password window", lambda: top_window("Enter Password"))
     click(control("password text", "Enter New Password:", enter))
     type_text("  " + PASSWORD + " ")
     time.sleep(0.3)

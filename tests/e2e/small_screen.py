@@ -11,7 +11,7 @@ import time
 
 import pyatspi
 
-from e2e_support import click, extents, fail, find, log, program_app, screenshot, showing, type_text, wait_for
+from e2e_support import click, extents, fail, find, log, screenshot, showing, type_text, top_window, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
 if not shutil.which("openbox") or not shutil.which("Xvfb"):
@@ -28,18 +28,6 @@ def x(*args):
 
 def key(*names):
     subprocess.run(["xdotool", "key"] + list(names), check=True)
-
-
-def window(name):
-    app = program_app()
-    for i in range(app.childCount if app else 0):
-        try:
-            w = app.getChildAtIndex(i)
-            if w is not None and w.name == name and showing(w):
-                return w
-        except Exception:
-            continue
-    return None
 
 
 def display(size):
@@ -74,7 +62,7 @@ def start(extra_env):
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **extra_env)
     proc = subprocess.Popen([program, "--data-dir", dd], env=env)
     started.append(proc)
-    main = wait_for("the main window", lambda: window("The Hushby v2.0"))
+    main = wait_for("the main window", lambda: top_window("The Hushby v2.0"))
     splash = find("frame", "The Hushby")
     if splash is not None:
         wait_for("the splash to close", lambda: not showing(splash), timeout=8)
@@ -115,11 +103,11 @@ try:
     button = find(None, "Help & Options", main)
     for attempt in range(3):
         click(button)
-        prompt = wait_for("the password prompt", lambda: window("Password"))
+        prompt = wait_for("the password prompt", lambda: top_window("Password"))
         time.sleep(0.3)
         type_text(PASSWORD)
         key("Return")
-        menu = wait_for("the topic menu", lambda: window("Select Topic"))
+        menu = wait_for("the topic menu", lambda: top_window("Select Topic"))
         time.sleep(1.0)
         if not showing(menu):
             fail("the topic menu closed by itself after the password (try %d)" % (attempt + 1))
@@ -130,7 +118,7 @@ try:
         if attempt == 0:
             screenshot(shots + "/small-screen-1024x600-menu.png")
         key("Escape")
-        wait_for("the topic menu to close", lambda: not window("Select Topic"), timeout=5)
+        wait_for("the topic menu to close", lambda: not top_window("Select Topic"), timeout=5)
     stop(proc)
 
     # 1280x1024 at twice the scale: the window fits, and the close box and the bottom bar come
