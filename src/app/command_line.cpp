@@ -105,6 +105,8 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
     } else if (parser.isSet(sitter) || parser.isSet(pdf) || parser.isSet(csv)) {
         return fail(QStringLiteral("--sitter, --pdf and --csv go with --statement YEAR."));
     }
+    if (parser.isSet(printPdf) && parser.value(printPdf).isEmpty())
+        return fail(QStringLiteral("The sheet needs a file name: --print-pdf FILE."));
     if (parser.isSet(help) || parser.isSet("help-all")) {
         result.exitNow = true;
         result.output = parser.helpText();

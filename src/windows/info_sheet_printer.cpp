@@ -1,9 +1,11 @@
 #include "windows/info_sheet_printer.h"
 
+#include "records/file_access.h"
 #include "windows/print_preview_keys.h"
 #include "windows/qr_code.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QLocale>
 #include <QPageRanges>
@@ -257,14 +259,13 @@ void InfoSheetPrinter::print(const InfoSheet &sheet, QPagedPaintDevice *device)
 
 bool InfoSheetPrinter::writePdf(const InfoSheet &sheet, const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    // Made in memory and saved whole, private to the user like the data it shows: addresses,
+    // phone numbers and medical notes.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setTitle(sheet.title);
         writer.setCreator(QStringLiteral("The Hushby"));
         const bool inches = QLocale::system().measurementSystem() != QLocale::MetricSystem;
@@ -272,12 +273,7 @@ bool InfoSheetPrinter::writePdf(const InfoSheet &sheet, const QString &path, QSt
                                          QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
         print(sheet, &writer);
     }
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return FileAccess::saveWhole(path, bytes, error);
 }
 
 void InfoSheetPrinter::preview(const InfoSheet &sheet, QWidget *parent)

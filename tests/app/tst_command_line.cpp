@@ -41,6 +41,12 @@ void TestCommandLine::parse_data()
                                                 << "";
     QTest::newRow("missing value") << QStringList{"--data-dir"} << true << 2 << "Missing value"
                                    << "";
+    QTest::newRow("sheet, empty file name") << QStringList{"--print-pdf", ""} << true << 2
+                                            << "The sheet needs a file name" << "";
+    QTest::newRow("sheet, empty file name, joined") << QStringList{"--print-pdf="} << true << 2
+                                                    << "The sheet needs a file name" << "";
+    QTest::newRow("sheet, no file name") << QStringList{"--print-pdf"} << true << 2 << "Missing value"
+                                         << "";
     QTest::newRow("stray argument") << QStringList{"today.dta"} << true << 2 << "today.dta"
                                     << "";
 }

@@ -16,6 +16,8 @@ private slots:
     void money_data();
     void money();
     void csv();
+    void csvKeepsFormulasAsText_data();
+    void csvKeepsFormulasAsText();
     void logThatCannotBeRead_data();
     void logThatCannotBeRead();
 };
@@ -144,6 +146,34 @@ void TestEveningStatement::csv()
     // An empty statement is the header alone.
     const QByteArray empty = EveningStatement(log, 2030).csv();
     QCOMPARE(empty, QByteArray("\xEF\xBB\xBF") + "Date,Sitter,Record,Started,Ended,Hours,Minutes,Wage,Amount\r\n");
+}
+
+void TestEveningStatement::csvKeepsFormulasAsText_data()
+{
+    QTest::addColumn<QString>("sitter");
+    QTest::addColumn<QString>("wage");
+    QTest::addColumn<QByteArray>("row"); // after the date
+
+    QTest::newRow("hyperlink formula") << "=HYPERLINK(\"http://x\",\"a\")"
+                                       << "12.50" << QByteArray("\"'=HYPERLINK(\"\"http://x\"\",\"\"a\"\")\",1,,,2,0,12.50,-25.00");
+    QTest::newRow("plus") << "+1+2" << "12.50" << QByteArray("\"'+1+2\",1,,,2,0,12.50,-25.00");
+    QTest::newRow("at") << "@SUM(A1)" << "12.50" << QByteArray("\"'@SUM(A1)\",1,,,2,0,12.50,-25.00");
+    QTest::newRow("tab") << "\t=1" << "12.50" << QByteArray("\"'\t=1\",1,,,2,0,12.50,-25.00");
+    QTest::newRow("carriage return") << "\r=1" << "12.50" << QByteArray("\"'\r=1\",1,,,2,0,12.50,-25.00");
+    QTest::newRow("minus in the typed wage") << "Ann" << "-12.5" << QByteArray("Ann,1,,,2,0,\"'-12.5\",-25.00");
+    QTest::newRow("sign inside is plain text") << "Ann=Bo" << "1+1" << QByteArray("Ann=Bo,1,,,2,0,1+1,-25.00");
+}
+
+// The amount is written by the program and stays a number a spreadsheet can sum, negative too;
+// only typed text is kept from running.
+void TestEveningStatement::csvKeepsFormulasAsText()
+{
+    QFETCH(QString, sitter);
+    QFETCH(QString, wage);
+    QFETCH(QByteArray, row);
+    const QVector<Evening> log = {evening("2024-05-01", sitter, 1, 2, 0, -2500, QString(), QString(), wage)};
+    const QByteArray csv = EveningStatement(log, 2024).csv();
+    QCOMPARE(csv.mid(csv.indexOf("\r\n") + 2), "2024-05-01," + row + "\r\n");
 }
 
 void TestEveningStatement::logThatCannotBeRead_data()

@@ -1,6 +1,7 @@
 #include "support/preview_keys.h"
 #include "windows/info_sheet_printer.h"
 
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@ private slots:
     void codeHoldsTheNumbers_data();
     void codeHoldsTheNumbers();
     void unwritableFileIsReported();
+    void sheetIsPrivate();
     void previewPrintsFromTheKeyboard_data();
     void previewPrintsFromTheKeyboard();
 };
@@ -248,6 +250,19 @@ void TestInfoSheetPrinter::unwritableFileIsReported()
     QVERIFY(!InfoSheetPrinter::writePdf(InfoSheet::from(InfoRecord(), SettingsFlags(), QDate(2024, 5, 1)),
                                         "/nonexistent-folder/sheet.pdf", &error));
     QVERIFY(!error.isEmpty());
+}
+
+// The sheet holds addresses, phone numbers and medical notes: only its owner reads it.
+void TestInfoSheetPrinter::sheetIsPrivate()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("sheet.pdf");
+    InfoRecord record;
+    record.setField(InfoRecord::MedicalNotes, "Asthma");
+    QVERIFY(InfoSheetPrinter::writePdf(InfoSheet::from(record, SettingsFlags(), QDate(2024, 5, 1)), pdf));
+    QCOMPARE(QFile(pdf).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    QVERIFY(QFileInfo(pdf).size() > 0);
 }
 
 void TestInfoSheetPrinter::previewPrintsFromTheKeyboard_data()
