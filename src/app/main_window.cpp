@@ -169,11 +169,11 @@ void MainWindow::wireLogic()
                 [this] { m_logic.bedTime.optionClicked(m_pages->bedTimeAlarmChoice[1]->isChecked()); });
     connect(m_pages->allow911Box, &QCheckBox::clicked, this, [this, &bed](bool on) {
         if (!bed.allow911Clicked(on))
-            m_state.tellSaveFailed();
+            m_state.tellSettingsSaveFailed();
     });
     connect(m_pages->allowAlarmBox, &QCheckBox::clicked, this, [this, &bed](bool on) {
         if (!bed.allowAlarmClicked(on))
-            m_state.tellSaveFailed();
+            m_state.tellSettingsSaveFailed();
     });
     connect(&m_state.settings, &Settings::changed, this, &MainWindow::settingChanged);
 

@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 
+class QMessageBox;
 class QWidget;
 
 // Message boxes owned by the active window.
@@ -13,6 +14,11 @@ class QtPrompter : public Prompter
 public:
     void message(const QString &text, const QString &title, Icon icon) override;
     bool question(const QString &text, const QString &title) override;
+    Answer yesNoCancel(const QString &text, const QString &title) override;
+    // Window managers cut a title the box is too narrow for ("Sav... ror!"): the box is made wide
+    // enough for its title beside the window's buttons.
+    static void fitTitle(QMessageBox &box);
+    static int titleRoom(const QString &title);
     // Boxes belong to this window when no window of the program is active (a voice command).
     void setOwner(QWidget *owner) { m_owner = owner; }
 

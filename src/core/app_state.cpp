@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <unistd.h>
+
 AppState::AppState(const Services &s, const QString &dir, const QString &settingsPath, const QString &pwDir)
     : services(s), store(settingsPath), sound(std::make_unique<SoundServices>(s.speech, s.sound, s.events, s.clock)),
       infoLine(std::make_unique<InfoLine>())
@@ -80,11 +83,35 @@ void AppState::LoadSettings()
     settings.load();
 }
 
-void AppState::tellSaveFailed()
+namespace {
+// Why the system would not let `path` be written now: the file, or the folder it would be made in.
+QString systemReason(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return qt_error_string(EISDIR);
+    const QString target = info.exists() || info.isSymLink() ? path : info.absolutePath();
+    if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    return {};
+}
+} // namespace
+
+QString AppState::fileErrorText(const QString &headline, const QString &path, const QString &reason)
+{
+    QString why = reason.trimmed();
+    if (why.isEmpty())
+        why = systemReason(path);
+    if (why.isEmpty())
+        why = QStringLiteral("Not known: the disk may be full or the file in use.");
+    return QStringLiteral("%1\n\nFile: %2\nReason: %3").arg(headline, QDir::toNativeSeparators(path), why);
+}
+
+void AppState::tellSaveFailed(const QString &path, const QString &reason)
 {
     if (services.prompter)
-        services.prompter->message(QStringLiteral("Error saving file."), QStringLiteral("Save Error!"),
-                                   Prompter::Icon::Critical);
+        services.prompter->message(fileErrorText(QStringLiteral("Error saving file."), path, reason),
+                                   QStringLiteral("Save Error!"), Prompter::Icon::Critical);
 }
 
 void AppState::PlayWave(const QString &fileName)

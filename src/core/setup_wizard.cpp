@@ -165,14 +165,15 @@ bool SetupWizard::SaveTodayInfo(const Entries &entries)
     InfoRecord record = m_state.todayInfo();
     CollectWizardFields(record, entries, m_state.infoRecordNo());
     m_state.setTodayInfo(record);
-    if (InfoFile::write(m_state.paths().infoFile, m_state.infoRecordNo(), record)) {
+    QString error;
+    if (InfoFile::write(m_state.paths().infoFile, m_state.infoRecordNo(), record, &error)) {
         m_unsaved = false;
         return true;
     }
     // Today's information keeps what was collected, so the main window and the next opening
     // still show what was typed.
     m_unsaved = true;
-    m_state.tellSaveFailed();
+    m_state.tellSaveFailed(m_state.paths().infoFile, error);
     return false;
 }
 

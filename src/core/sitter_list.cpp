@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 #include "core/sitter_sums.h"
 #include "records/evening_log.h"
+#include "records/fixed_field.h"
 #include "services/clock.h"
 #include "services/prompter.h"
 
@@ -84,6 +85,7 @@ SitterRecord SitterList::fromBoxes() const
 void SitterList::clearBoxes()
 {
     m_boxes.fill(QString());
+    m_stored = m_boxes;
 }
 
 void SitterList::ShowSitter()
@@ -100,6 +102,7 @@ void SitterList::ShowSitter()
             m_boxes[i] = shown(m_buffer.field(kBoxField[i]));
     // A total belongs to the sitter it was worked out for.
     m_boxes[TotalBox].clear();
+    m_stored = m_boxes;
     // The position read, not the number stored in it: a record carrying a wrong number must not
     // send the next update to another record.
     m_current = out.ok() ? out.number : m_buffer.Number;
@@ -137,9 +140,11 @@ void SitterList::update()
     }
     const SitterFile::Outcome out = SitterFile::write(m_state.paths().sitterFile, m_current, fromBoxes());
     if (!refused(out) && !out.ok())
-        m_state.tellSaveFailed();
-    if (out.ok())
+        m_state.tellSaveFailed(m_state.paths().sitterFile, out.error);
+    if (out.ok()) {
         m_count = out.count;
+        m_stored = m_boxes;
+    }
     done();
 }
 
@@ -270,7 +275,9 @@ bool SitterList::save()
     if (!out.ok()) {
         // The typed sitter stays in the boxes, ready for another try.
         if (!refused(out) && m_state.services.prompter)
-            m_state.services.prompter->message(QStringLiteral("Error updating file."), QStringLiteral("Update Error!"),
+            m_state.services.prompter->message(AppState::fileErrorText(QStringLiteral("Error updating file."),
+                                                                       m_state.paths().sitterFile, out.error),
+                                               QStringLiteral("Update Error!"),
                                                Prompter::Icon::Critical);
         return false;
     }
@@ -338,6 +345,36 @@ void SitterList::endSearch()
     m_searching = false;
     m_resumeAfter = 0;
     m_match = 0;
+}
+
+QString SitterList::unsavedQuestion()
+{
+    return QStringLiteral("Save the changes to this sitter before closing?");
+}
+
+bool SitterList::unsaved() const
+{
+    for (int i = 0; i < BoxCount; ++i) {
+        if (!stored(i))
+            continue;
+        // Blanks around the text are not stored, so they change nothing.
+        if (FixedField::trimBlanks(m_boxes[i]) != FixedField::trimBlanks(m_stored[i]))
+            return true;
+    }
+    return false;
+}
+
+bool SitterList::saveChanges()
+{
+    if (m_addingNew || m_current < 1) {
+        m_addingNew = true;
+        const bool saved = save();
+        placeBrowseButtons();
+        done();
+        return saved;
+    }
+    update();
+    return !unsaved();
 }
 
 void SitterList::closing()

@@ -39,6 +39,11 @@ public:
     void setSearchText(const QString &text);
     // The window is closing, however it was closed.
     void closing();
+    // The boxes hold edits not yet stored: a change to the sitter shown, or a new sitter typed in.
+    bool unsaved() const;
+    // Stores them as Update or Save does; false when that failed (and was reported).
+    bool saveChanges();
+    static QString unsavedQuestion();
 
     QString box(int i) const { return m_boxes[i]; }
     void setBox(int i, const QString &text) { m_boxes[i] = text; }
@@ -82,6 +87,7 @@ private:
     AppState &m_state;
     SitterRecord m_buffer;
     std::array<QString, BoxCount> m_boxes;
+    std::array<QString, BoxCount> m_stored; // what the boxes showed when last read or stored
     QString m_label;
     QString m_searchText;
     QString m_searchFor;

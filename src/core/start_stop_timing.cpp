@@ -54,7 +54,7 @@ void StartStopTiming::click(WindowOpener &windows)
         ended.running = false;
         ended.ended = now;
         if (!m_state.settings.remove(SettingKey::TimingStarted))
-            m_state.tellSaveFailed();
+            m_state.tellSettingsSaveFailed();
         showElapsed(ended, now);
         emit timerRunningChanged(false);
         return;
@@ -63,7 +63,7 @@ void StartStopTiming::click(WindowOpener &windows)
     started.running = true;
     started.started = now;
     if (!m_state.settings.setText(SettingKey::TimingStarted, now.toString(Qt::ISODate)))
-        m_state.tellSaveFailed();
+        m_state.tellSettingsSaveFailed();
     showElapsed(started, now);
     emit timerRunningChanged(true);
 }

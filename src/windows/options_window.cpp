@@ -194,7 +194,7 @@ void OptionsWindow::save()
         saved = m_state.settings.setFlag(kKeys[i], m_checks[i]->isChecked()) && saved;
     // The options still hold for this run.
     if (!saved)
-        m_state.tellSaveFailed();
+        m_state.tellSettingsSaveFailed();
     m_state.LoadSettings();
     // Switching voice on loads the grammar through the settings' change signal already.
     if (m_state.flags().VoiceOn && voiceWasOn)

@@ -76,7 +76,7 @@ void PersonalInfoWindow::save()
 {
     const bool nameSaved = m_state.settings.setText(SettingKey::Name, m_text[0]->text().trimmed());
     if (!m_state.settings.setText(SettingKey::HomePhone, m_text[1]->text().trimmed()) || !nameSaved)
-        m_state.tellSaveFailed();
+        m_state.tellSettingsSaveFailed();
     emit saved();
     m_state.PlayWave("push.wav");
     accept();

@@ -12,6 +12,7 @@
 #include "windows/statement_printer.h"
 #include "windows/stored_properties.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QInputDialog>
@@ -259,6 +260,25 @@ void SitterListWindow::refresh()
     m_cmds[Search]->setCaption(m_list.searchCaption());
     m_cmds[Back]->setVisible(m_list.backVisible());
     m_cmds[Next]->setVisible(m_list.nextVisible());
+}
+
+void SitterListWindow::closeEvent(QCloseEvent *event)
+{
+    Prompter *prompter = m_state.services.prompter;
+    if (!m_closed && prompter && m_list.unsaved()) {
+        switch (prompter->yesNoCancel(SitterList::unsavedQuestion(), QStringLiteral("Sitter List"))) {
+        case Prompter::Answer::Yes:
+            // A save that failed was reported; the window stays open with the edits.
+            if (!m_list.saveChanges()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case Prompter::Answer::No: break;
+        case Prompter::Answer::Cancel: event->ignore(); return;
+        }
+    }
+    QDialog::closeEvent(event);
 }
 
 void SitterListWindow::done(int result)

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 
 namespace {
 
@@ -208,7 +209,9 @@ void TestOptionsAndPassword::failedSettingsSaveIsTold()
     } else {
         p.main.pages()->allow911Box->click();
     }
-    QCOMPARE(p.f.log.with("message:"), QStringList{"Save Error!|Error saving file."});
+    // Which file, and the system's reason: a folder is in its place.
+    QCOMPARE(p.f.log.with("message:"),
+             QStringList{"Save Error!|Error saving file.\n\nFile: " + p.f.iniPath() + "\nReason: " + qt_error_string(EISDIR)});
 }
 
 void TestOptionsAndPassword::voiceOffEndsTheAlarm_data()

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 class TestAppState : public QObject
 {
@@ -20,7 +21,48 @@ private slots:
     void dataFolderFollowsHowTheProgramIsKept();
     void filesKeepTheirNames();
     void voiceSwitchesAutoDialForThisRunOnly();
+    void saveErrorNamesTheFileAndWhy_data();
+    void saveErrorNamesTheFileAndWhy();
 };
+
+void TestAppState::saveErrorNamesTheFileAndWhy_data()
+{
+    QTest::addColumn<QString>("place"); // what is where the file goes
+    QTest::addColumn<QString>("writerSays");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the writer's reason") << "file" << "No space left on device"
+                                         << "No space left on device";
+    QTest::newRow("a folder in its place") << "folder" << "" << qt_error_string(EISDIR);
+    QTest::newRow("its folder is gone") << "no folder" << "" << qt_error_string(ENOENT);
+    QTest::newRow("nothing to tell") << "file" << ""
+                                     << "Not known: the disk may be full or the file in use.";
+}
+
+void TestAppState::saveErrorNamesTheFileAndWhy()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, writerSays);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString path = dir.filePath("Hushby.dta");
+    if (place == "file") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (place == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        path = dir.filePath("gone/Hushby.dta");
+    }
+    CallLog log;
+    FakePrompter prompter(log);
+    Services services;
+    services.prompter = &prompter;
+    AppState state(services, dir.path(), dir.filePath("s.ini"), dir.path());
+    state.tellSaveFailed(path, writerSays);
+    QCOMPARE(log.with("message:"),
+             QStringList{"Save Error!|Error saving file.\n\nFile: " + path + "\nReason: " + reason});
+    QCOMPARE(prompter.lastIcon, Prompter::Icon::Critical);
+}
 
 void TestAppState::dataFolderFollowsHowTheProgramIsKept_data()
 {

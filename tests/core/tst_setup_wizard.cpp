@@ -184,7 +184,10 @@ void TestSetupWizard::failedSaveKeepsWhatWasTyped()
     f.wizard->open();
     f.wizard->press(SetupWizard::Next, numbered("typed "));
 
-    QCOMPARE(f.log.with("message:"), QStringList{"Save Error!|Error saving file."});
+    QCOMPARE(f.log.with("message:").size(), 1);
+    QVERIFY2(f.log.with("message:").first().startsWith("Save Error!|Error saving file.\n\nFile: "
+                                                       + f.state->paths().infoFile + "\nReason: "),
+             qPrintable(f.log.with("message:").first()));
     QCOMPARE(f.prompter.lastIcon, Prompter::Icon::Critical);
     QVERIFY(!f.wizard->refillBoxes());
     QVERIFY(f.wizard->unsaved());

@@ -125,6 +125,12 @@ public:
         return answer;
     }
     bool answer = true;
+    Answer yesNoCancel(const QString &text, const QString &title) override
+    {
+        m_log.add("ask:" + title + "|" + text);
+        return choice;
+    }
+    Answer choice = Answer::Yes;
 
 private:
     CallLog &m_log;

@@ -211,6 +211,7 @@ public:
         openAtPrompt = m_modem.openByDialer();
     }
     bool question(const QString &, const QString &) override { return true; }
+    Answer yesNoCancel(const QString &, const QString &) override { return Answer::Yes; }
     QStringList texts;
     QByteArray receivedAtPrompt;
     bool openAtPrompt = false;

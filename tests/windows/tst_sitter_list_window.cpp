@@ -147,6 +147,8 @@ private slots:
     void escapeClosesAsCloseDoes_data();
     void escapeClosesAsCloseDoes();
     void escapeClosesAnOpenMenuFirst();
+    void closeAsksToSaveUnsavedEdits_data();
+    void closeAsksToSaveUnsavedEdits();
 };
 
 void TestSitterListWindow::controlsAndNames()
@@ -342,14 +344,19 @@ void TestSitterListWindow::fileFailuresKeepWhatWasTyped()
 
     f.type(0, "Annie");
     f.click(SitterListWindow::Update);
-    QCOMPARE(f.log.with("message:"), QStringList{"Save Error!|Error saving file."});
+    QCOMPARE(f.log.with("message:").size(), 1);
+    const QString told = f.log.with("message:").first();
+    const QString file = "\n\nFile: " + f.path() + "\nReason: ";
+    QVERIFY2(told.startsWith("Save Error!|Error saving file." + file) && told.size() > told.indexOf(file) + file.size(),
+             qPrintable(told));
     QCOMPARE(f.name(), QString("Annie"));
 
     f.click(SitterListWindow::AddNewSitter);
     f.type(0, "Newbie");
     f.type(4, "9");
     f.click(SitterListWindow::AddNewSitter);
-    QCOMPARE(f.log.with("message:").last(), QString("Update Error!|Error updating file."));
+    QVERIFY2(f.log.with("message:").last().startsWith("Update Error!|Error updating file." + file),
+             qPrintable(f.log.with("message:").last()));
     QCOMPARE(f.name(), QString("Newbie"));
     QCOMPARE(f.box(4)->text(), QString("9"));
     QCOMPARE(f.caption(SitterListWindow::AddNewSitter), QString("&Save"));
@@ -774,6 +781,88 @@ void TestSitterListWindow::escapeClosesAsCloseDoes()
     QCOMPARE(byClose.first(), QString("closed"));
     QCOMPARE(byClose.at(2), QString("push.wav"));
     QCOMPARE(run(true), byClose);
+}
+
+void TestSitterListWindow::closeAsksToSaveUnsavedEdits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("how"); // Close, Escape, or the title bar's close button
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QStringList>("names"); // stored afterwards
+
+    using A = Prompter::Answer;
+    const QStringList before{"Ann", "Bob"};
+    QTest::newRow("no edit: nothing asked") << "none" << "close" << int(A::Cancel) << false << true << before;
+    QTest::newRow("typed and typed back: nothing asked")
+        << "typed back" << "close" << int(A::Cancel) << false << true << before;
+    QTest::newRow("browsed only: nothing asked") << "browse" << "escape" << int(A::Cancel) << false << true << before;
+    QTest::newRow("edit, Yes saves") << "name" << "close" << int(A::Yes) << true << true << QStringList{"Annie", "Bob"};
+    QTest::newRow("edit, No drops it") << "name" << "close" << int(A::No) << true << true << before;
+    QTest::newRow("edit, Cancel stays") << "name" << "close" << int(A::Cancel) << true << false << before;
+    QTest::newRow("edit, Escape asks too") << "name" << "escape" << int(A::Cancel) << true << false << before;
+    QTest::newRow("edit, title bar asks too") << "name" << "title bar" << int(A::Yes) << true << true
+                                              << QStringList{"Annie", "Bob"};
+    QTest::newRow("timer hours, Yes saves") << "timer" << "close" << int(A::Yes) << true << true << before;
+    QTest::newRow("new sitter, Yes adds") << "new" << "escape" << int(A::Yes) << true << true
+                                          << QStringList{"Ann", "Bob", "Cy"};
+    QTest::newRow("new sitter, No drops it") << "new" << "close" << int(A::No) << true << true << before;
+    QTest::newRow("new sitter left empty: nothing asked")
+        << "new empty" << "close" << int(A::Cancel) << false << true << before;
+}
+
+void TestSitterListWindow::closeAsksToSaveUnsavedEdits()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    QFETCH(QStringList, names);
+    Fixture f({"Ann", "Bob"});
+    f.prompter.choice = Prompter::Answer(answer);
+    TimedAbsence timed;
+    timed.hours = 2;
+    f.state->setTiming(timed);
+    f.open();
+    if (edit == "name") {
+        f.type(0, "Annie");
+    } else if (edit == "typed back") {
+        f.type(0, "Annie");
+        f.type(0, "Ann");
+    } else if (edit == "browse") {
+        f.click(SitterListWindow::Next);
+        f.click(SitterListWindow::Back);
+    } else if (edit == "timer") {
+        f.click(SitterListWindow::AddTimerToHours);
+    } else if (edit.startsWith("new")) {
+        f.click(SitterListWindow::AddNewSitter);
+        if (edit == "new")
+            f.type(0, "Cy");
+    }
+    f.log.entries.clear();
+    if (how == "close")
+        f.click(SitterListWindow::Close);
+    else if (how == "escape")
+        QTest::keyClick(f.box(0), Qt::Key_Escape);
+    else
+        f.window->close();
+
+    QCOMPARE(f.log.with("ask:"), asked ? QStringList{"Sitter List|" + SitterList::unsavedQuestion()} : QStringList());
+    QCOMPARE(f.window->isVisible(), !closed);
+    QStringList stored;
+    for (int n = 1; n <= names.size(); ++n)
+        stored << f.storedName(n);
+    QCOMPARE(stored, names);
+    QCOMPARE(f.fileBytes().size(), names.size() * SitterRecord::RecordLength);
+    if (edit == "timer") {
+        SitterRecord rec;
+        QVERIFY(SitterFile::read(f.path(), 1, rec).ok());
+        QCOMPARE(rec.trimmed(SitterRecord::HoursWorked), answer == int(Prompter::Answer::Yes) ? "2.00" : "");
+    }
+    if (!closed)
+        QCOMPARE(f.name(), QString("Annie"));
 }
 
 void TestSitterListWindow::escapeClosesAnOpenMenuFirst()

@@ -328,7 +328,10 @@ void TestWizardWindow::failedSaveKeepsTheTypedText()
     WizardWindow &w = f.open();
     QTest::keyClicks(f.memo(WeAreAt), "  Rivera's  ");
     f.mousePress(SetupWizard::Next);
-    QCOMPARE(f.log.with("message:"), QStringList{"Save Error!|Error saving file."});
+    QCOMPARE(f.log.with("message:").size(), 1);
+    QVERIFY2(f.log.with("message:").first().startsWith("Save Error!|Error saving file.\n\nFile: "
+                                                       + f.state->paths().infoFile + "\nReason: "),
+             qPrintable(f.log.with("message:").first()));
     QCOMPARE(w.pages()->currentIndex(), 1);
     QCOMPARE(f.memo(WeAreAt)->toPlainText(), QString("  Rivera's  "));
 
