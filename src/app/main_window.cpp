@@ -15,6 +15,7 @@
 #include "records/info_file.h"
 #include "services/event_pump.h"
 #include "services/pointer_mover.h"
+#include "services/prompter.h"
 #include "services/window_opener.h"
 #include "windows/stored_properties.h"
 
@@ -166,7 +167,17 @@ void MainWindow::wireLogic()
     connect(m_bedTimer, &QTimer::timeout, &bed, &BedTimeReminder::tick);
     for (QRadioButton *option : m_pages->bedTimeAlarmChoice)
         connect(option, &QRadioButton::clicked, this,
-                [this] { m_logic.bedTime.optionClicked(m_pages->bedTimeAlarmChoice[1]->isChecked()); });
+                [this] {
+                    // Switched on with a bedtime it cannot use, the reminder says so rather than
+                    // staying silent all evening.
+                    if (m_logic.bedTime.optionClicked(m_pages->bedTimeAlarmChoice[1]->isChecked())
+                        && m_state.services.prompter) {
+                        const QString problem = m_logic.bedTime.bedtimeProblem();
+                        if (!problem.isEmpty())
+                            m_state.services.prompter->message(problem, QStringLiteral("Bed-time Alarm"),
+                                                               Prompter::Icon::Warning);
+                    }
+                });
     connect(m_pages->allow911Box, &QCheckBox::clicked, this, [this, &bed](bool on) {
         if (!bed.allow911Clicked(on))
             m_state.tellSettingsSaveFailed();

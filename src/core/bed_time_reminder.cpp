@@ -47,6 +47,24 @@ QTime BedTimeReminder::readBedtime(const QString &bedtime)
     return QTime(hour, minute);
 }
 
+QString BedTimeReminder::bedtimeProblem(const QString &bedtime)
+{
+    const QString typed = bedtime.trimmed();
+    if (typed.isEmpty())
+        return QStringLiteral("No bedtime is set, so the bed-time alarm will not go off. Type one on the "
+                              "\"Today\" page of the Setup Wizard.");
+    if (!readBedtime(typed).isValid())
+        return QStringLiteral("The bed-time alarm cannot read the bedtime \"%1\", so it will not go off. "
+                              "Type it in the Setup Wizard as 8:30 PM or 20:30.")
+            .arg(typed);
+    return {};
+}
+
+QString BedTimeReminder::bedtimeProblem() const
+{
+    return bedtimeProblem(m_todayInfo.field(InfoRecord::Bedtime));
+}
+
 bool BedTimeReminder::bedtimeMatches(const QString &bedtime, const QTime &now)
 {
     // Hours and minutes are compared as numbers: a text prefix would let "20:30" match the whole

@@ -38,6 +38,10 @@ public:
     bool allowAlarmClicked(bool checked);
 
     static QString reminderText();
+    // Why the reminder, once on, would never go off with today's bedtime (none, or one it cannot
+    // read); empty when it will.
+    QString bedtimeProblem() const;
+    static QString bedtimeProblem(const QString &bedtime);
 
 signals:
     void timerRunningChanged(bool running);

@@ -1,6 +1,7 @@
 #include "core/setup_wizard.h"
 
 #include "core/app_state.h"
+#include "core/bed_time_reminder.h"
 #include "records/info_file.h"
 #include "records/info_record.h"
 #include "services/event_pump.h"
@@ -259,6 +260,13 @@ SetupWizard::Span SetupWizard::overflow(const QString &before, const QString &af
     const int rest = storedLength(after, lineBreakBytes) - storedLength(inserted, lineBreakBytes);
     const int keep = fittingPrefix(inserted, maxBytes - rest, lineBreakBytes);
     return {int(head) + keep, int(inserted.size()) - keep};
+}
+
+QString SetupWizard::timeProblem(const QString &label, const QString &text)
+{
+    if (text.trimmed().isEmpty() || BedTimeReminder::readBedtime(text).isValid())
+        return {};
+    return QStringLiteral("%1: not a time. Type it as 6:30 PM or 18:30.").arg(label);
 }
 
 bool SetupWizard::phoneCharAllowed(QChar c)

@@ -77,6 +77,10 @@ public:
     };
     static Span overflow(const QString &before, const QString &after, int maxBytes, int lineBreakBytes = CrLf);
 
+    // What a From or To box (`label` "From" or "To") says when its text is not a time the program
+    // reads, as the bedtime is read; empty for a time or a blank box.
+    static QString timeProblem(const QString &label, const QString &text);
+
     static bool phoneCharAllowed(QChar c);
     // A phone box after an edit: characters it does not take are dropped, then, if the text is
     // still longer than `width`, the characters just before the cursor (the ones the edit put

@@ -205,6 +205,10 @@ void SitterList::next()
 void SitterList::total()
 {
     m_boxes[TotalBox] = SitterSums::total(m_boxes[4], m_boxes[5]);
+    const QString problem = (SitterSums::wageProblem(m_boxes[4]) + QLatin1Char(' ')
+                             + SitterSums::hoursProblem(m_boxes[5])).trimmed();
+    if (!problem.isEmpty() && m_state.services.prompter)
+        m_state.services.prompter->message(problem, QStringLiteral("Total"), Prompter::Icon::Warning);
     done();
 }
 

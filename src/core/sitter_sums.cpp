@@ -60,6 +60,30 @@ Decimal readDecimal(const QString &text, bool groupCommas)
     return d;
 }
 
+// Whether `d` is above `limit` hundredths.
+bool above(const Decimal &d, qint64 limit)
+{
+    __int128 scaled = __int128(limit);
+    for (int i = 2; i < d.scale; ++i)
+        scaled *= 10;
+    __int128 value = d.mantissa;
+    for (int i = d.scale; i < 2; ++i)
+        value *= 10;
+    return value > scaled;
+}
+
+QString problem(const QString &text, qint64 limitHundredths, const QString &what, bool plural)
+{
+    const Decimal d = readDecimal(text.trimmed(), true);
+    if (d.negative && d.mantissa != 0)
+        return QStringLiteral("%1 cannot be below 0: type %2 without a minus sign.")
+            .arg(what, plural ? QStringLiteral("them") : QStringLiteral("it"));
+    if (above(d, limitHundredths))
+        return QStringLiteral("%1 can be at most %2.")
+            .arg(what, QLocale().toString(double(limitHundredths) / 100, 'f', 2));
+    return {};
+}
+
 double toDouble(const Decimal &d)
 {
     const double v = double(d.mantissa) / std::pow(10.0, d.scale);
@@ -83,8 +107,30 @@ double readNumber(const QString &text, bool groupCommas)
     return toDouble(readDecimal(text, groupCommas));
 }
 
-QString total(const QString &wage, const QString &hours)
+QString wageProblem(const QString &wage)
 {
+    return problem(wage, kMaxWageCents, QStringLiteral("A wage"), false);
+}
+
+QString hoursProblem(const QString &hours)
+{
+    return problem(hours, kMaxHoursHundredths, QStringLiteral("Hours worked"), true);
+}
+
+QString dollars(qint64 cents, const QLocale &locale)
+{
+    // The magnitude as unsigned: the most negative value has no positive twin.
+    const quint64 magnitude = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+    return QStringLiteral("%1$%2%3%4")
+        .arg(cents < 0 ? QStringLiteral("-") : QString(), locale.toString(qulonglong(magnitude / 100)),
+             locale.decimalPoint())
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString total(const QString &wage, const QString &hours, const QLocale &locale)
+{
+    if (!wageProblem(wage).isEmpty() || !hoursProblem(hours).isEmpty())
+        return {};
     const Decimal w = readDecimal(wage.trimmed(), true);
     const Decimal h = readDecimal(hours.trimmed(), true);
     __int128 product = __int128(w.mantissa) * h.mantissa;
@@ -96,16 +142,8 @@ QString total(const QString &wage, const QString &hours)
         product /= 10; // exact enough: only the third decimal decides the rounding
     if (scale == 3)
         product = (product + 5) / 10;
-    const bool negative = (w.negative != h.negative) && product != 0;
-    QString digits;
-    do {
-        digits.prepend(QChar('0' + int(product % 10)));
-        product /= 10;
-    } while (product > 0);
-    while (digits.size() < 3)
-        digits.prepend(QLatin1Char('0'));
-    return QStringLiteral("$") + (negative ? QStringLiteral("-") : QString()) + digits.left(digits.size() - 2)
-        + QLatin1Char('.') + digits.right(2);
+    // Both at most their limits: the product fits easily.
+    return dollars(qint64(product), locale);
 }
 
 qint64 centsFor(const QString &wage, int hours, int minutes)

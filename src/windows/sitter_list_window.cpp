@@ -3,9 +3,11 @@
 #include "controls/command_button.h"
 #include "controls/look.h"
 #include "core/app_state.h"
+#include "core/sitter_sums.h"
 #include "services/clock.h"
 #include "services/prompter.h"
 #include "services/window_opener.h"
+#include "windows/entry_hint.h"
 #include "windows/full_box_note.h"
 #include "windows/memo_box.h"
 #include "windows/phone_validator.h"
@@ -170,6 +172,10 @@ void SitterListWindow::buildBoxes(QWidget *area)
             // paste short by the characters it then drops.
             if (isNumberBox(i))
                 edit->setValidator(new PhoneValidator(SitterList::boxWidth(i), edit));
+            if (i == 4)
+                EntryHint::watch(edit, &SitterSums::wageProblem);
+            else if (i == 5)
+                EntryHint::watch(edit, &SitterSums::hoursProblem);
             else if (i != SitterList::TotalBox) {
                 edit->setMaxLength(SitterList::boxWidth(i));
                 FullBoxNote::watch(edit);

@@ -1,5 +1,6 @@
 #include "windows/statement_printer.h"
 
+#include "core/sitter_sums.h"
 #include "records/file_access.h"
 #include "windows/print_preview_keys.h"
 
@@ -30,10 +31,10 @@ QFont font(qreal points, bool bold = false)
     return f;
 }
 
+// Read by people: grouped as their locale groups digits. The CSV keeps plain numbers.
 QString dollars(qint64 cents)
 {
-    const QString plain = EveningStatement::money(cents);
-    return plain.startsWith(QLatin1Char('-')) ? QStringLiteral("-$") + plain.mid(1) : QStringLiteral("$") + plain;
+    return SitterSums::dollars(cents);
 }
 
 // A step of 1, 2 or 5 times a power of ten that marks the hour scale with at most five lines.

@@ -3,6 +3,7 @@
 #include "controls/look.h"
 #include "core/bed_time_reminder.h"
 #include "records/info_record.h"
+#include "windows/entry_hint.h"
 #include "windows/full_box_note.h"
 #include "windows/memo_box.h"
 #include "windows/phone_validator.h"
@@ -90,8 +91,42 @@ QLabel *bedtimeHint(QLineEdit *box)
     QObject::connect(box, &QLineEdit::textChanged, hint, [box, hint](const QString &text) {
         const bool unreadable = !text.trimmed().isEmpty() && !BedTimeReminder::readBedtime(text).isValid();
         hint->setText(unreadable ? QStringLiteral("The reminder cannot read this time") : QString());
-        box->setAccessibleDescription(hint->text());
+        EntryHint::show(box, hint->text(), false);
     });
+    return hint;
+}
+
+QString fromProblem(const QString &text)
+{
+    return SetupWizard::timeProblem(QStringLiteral("From"), text);
+}
+
+QString toProblem(const QString &text)
+{
+    return SetupWizard::timeProblem(QStringLiteral("To"), text);
+}
+
+// Beside From and To: what is wrong with either, while the boxes themselves are marked.
+QLabel *fromToHint(QLineEdit *from, QLineEdit *to)
+{
+    auto *hint = new QLabel;
+    hint->setObjectName("FromToHint");
+    hint->setTextFormat(Qt::PlainText);
+    hint->setWordWrap(true);
+    QPalette pal = hint->palette();
+    pal.setColor(QPalette::WindowText, Look::alertText());
+    hint->setPalette(pal);
+    const auto update = [from, to, hint] {
+        QStringList problems;
+        for (const QString &p : {fromProblem(from->text()), toProblem(to->text())})
+            if (!p.isEmpty())
+                problems << p;
+        hint->setText(problems.join(QLatin1Char('\n')));
+    };
+    EntryHint::watch(from, &fromProblem);
+    EntryHint::watch(to, &toProblem);
+    QObject::connect(from, &QLineEdit::textChanged, hint, update);
+    QObject::connect(to, &QLineEdit::textChanged, hint, update);
     return hint;
 }
 
@@ -217,7 +252,8 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
         h->addSpacing(10);
         h->addWidget(label(2));
         h->addWidget(m_boxes[2]);
-        h->addStretch(1);
+        h->addSpacing(8);
+        h->addWidget(fromToHint(static_cast<QLineEdit *>(m_boxes[1]), static_cast<QLineEdit *>(m_boxes[2])), 1);
         g->addWidget(from, r, 0);
         g->addWidget(line, r, 1);
     }

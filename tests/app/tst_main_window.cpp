@@ -65,6 +65,8 @@ private slots:
     void smallScreenScrollsToEveryPart_data();
     void smallScreenScrollsToEveryPart();
     void callingAndRemindersWired();
+    void alarmOnSaysWhenTheBedtimeCannotBeRead_data();
+    void alarmOnSaysWhenTheBedtimeCannotBeRead();
     void savedSettingsShowAtOnce();
     void longAndOddTextStaysOnThePage();
     void programWindowsCloseAllButTheOwner();
@@ -537,6 +539,43 @@ void TestMainWindow::callingAndRemindersWired()
     QCOMPARE(f.log.with("speak:").size(), 1);
     pages->bedTimeAlarmChoice[1]->click();
     QVERIFY(!timer(main, "BedTimer")->isActive());
+}
+
+void TestMainWindow::alarmOnSaysWhenTheBedtimeCannotBeRead_data()
+{
+    QTest::addColumn<QString>("bedtime");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a time") << "8:30 PM" << "";
+    QTest::newRow("24-hour clock") << "20:30" << "";
+    QTest::newRow("no such time") << "25:99 pm"
+                                  << "The bed-time alarm cannot read the bedtime \"25:99 pm\", so it will not go off. "
+                                     "Type it in the Setup Wizard as 8:30 PM or 20:30.";
+    QTest::newRow("words") << "at eight"
+                           << "The bed-time alarm cannot read the bedtime \"at eight\", so it will not go off. "
+                              "Type it in the Setup Wizard as 8:30 PM or 20:30.";
+    QTest::newRow("none") << "" << "No bedtime is set, so the bed-time alarm will not go off. Type one on the "
+                                   "\"Today\" page of the Setup Wizard.";
+}
+
+void TestMainWindow::alarmOnSaysWhenTheBedtimeCannotBeRead()
+{
+    QFETCH(QString, bedtime);
+    QFETCH(QString, told);
+    AppFixture f;
+    f.storeSetting("Name", "Lee");
+    InfoRecord record;
+    record.setField(InfoRecord::Bedtime, bedtime);
+    QVERIFY(InfoFile::write(f.state->paths().infoFile, 1, record));
+    auto startup = f.startup();
+    startup->run();
+    TodayInfoPages *pages = startup->mainWindow()->pages();
+    f.log.entries.clear();
+    pages->bedTimeAlarmChoice[0]->click();
+    QCOMPARE(f.log.with("message:"), told.isEmpty() ? QStringList() : QStringList{"Bed-time Alarm|" + told});
+    // Switched off, it has nothing to say.
+    f.log.entries.clear();
+    pages->bedTimeAlarmChoice[1]->click();
+    QCOMPARE(f.log.with("message:"), QStringList());
 }
 
 // An option saved anywhere in the running program shows at once in the main window.

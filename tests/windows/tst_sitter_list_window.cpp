@@ -129,8 +129,11 @@ private slots:
     void addNewShowsTheSlotItWillTake();
     void fileFailuresKeepWhatWasTyped();
     void tooLargeFileChangesNothing();
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void total_data();
     void total();
+    void wageAndHoursAreCheckedAsTyped_data();
+    void wageAndHoursAreCheckedAsTyped();
     void addTimerToHours_data();
     void addTimerToHours();
     void numberBoxesFilterOnlyWhatIsTyped_data();
@@ -393,39 +396,25 @@ void TestSitterListWindow::total_data()
     QTest::addColumn<QString>("wage");
     QTest::addColumn<QString>("hours");
     QTest::addColumn<QString>("total");
-    QTest::newRow("whole dollars") << "12.5"
-                                   << "4"
-                                   << "$50.00";
-    QTest::newRow("cents") << "7.25"
-                           << "3"
-                           << "$21.75";
-    QTest::newRow("no wage") << ""
-                             << "8"
-                             << "$0.00";
-    QTest::newRow("thousands comma") << "1,000"
-                                     << "2"
-                                     << "$2000.00";
-    QTest::newRow("drift-prone product") << "19.99"
-                                         << "3"
-                                         << "$59.97";
-    QTest::newRow("half a cent rounds up") << "2.675"
-                                           << "1"
-                                           << "$2.68";
-    QTest::newRow("hours as h.mm") << "10"
-                                   << "7.15"
-                                   << "$71.50";
-    QTest::newRow("blanks inside") << " 1 2.5 "
-                                   << "2"
-                                   << "$25.00";
-    QTest::newRow("text after the number") << "9.50/hr"
-                                           << "2"
-                                           << "$19.00";
-    QTest::newRow("not a number") << "lots"
-                                  << "3"
-                                  << "$0.00";
-    QTest::newRow("negative") << "-4"
-                              << "2.5"
-                              << "$-10.00";
+    QTest::addColumn<QString>("told"); // the message, if any
+
+    QTest::newRow("whole dollars") << "12.5" << "4" << "$50.00" << "";
+    QTest::newRow("cents") << "7.25" << "3" << "$21.75" << "";
+    QTest::newRow("no wage") << "" << "8" << "$0.00" << "";
+    QTest::newRow("thousands comma, grouped") << "1,000" << "2" << "$2,000.00" << "";
+    QTest::newRow("drift-prone product") << "19.99" << "3" << "$59.97" << "";
+    QTest::newRow("half a cent rounds up") << "2.675" << "1" << "$2.68" << "";
+    QTest::newRow("hours as h.mm") << "10" << "7.15" << "$71.50" << "";
+    QTest::newRow("blanks inside") << " 1 2.5 " << "2" << "$25.00" << "";
+    QTest::newRow("text after the number") << "9.50/hr" << "2" << "$19.00" << "";
+    QTest::newRow("not a number") << "lots" << "3" << "$0.00" << "";
+    QTest::newRow("largest, shown whole") << "9,999.99" << "9999.99" << "$99,999,800.00" << "";
+    QTest::newRow("negative wage") << "-12.5" << "4" << ""
+                                   << "A wage cannot be below 0: type it without a minus sign.";
+    QTest::newRow("negative hours") << "12.5" << "-4" << ""
+                                    << "Hours worked cannot be below 0: type them without a minus sign.";
+    QTest::newRow("huge wage and hours") << "9999999999" << "9999999999" << ""
+                                         << "A wage can be at most 9,999.99. Hours worked can be at most 9,999.99.";
 }
 
 void TestSitterListWindow::total()
@@ -433,6 +422,7 @@ void TestSitterListWindow::total()
     QFETCH(QString, wage);
     QFETCH(QString, hours);
     QFETCH(QString, total);
+    QFETCH(QString, told);
     Fixture f;
     // Stored, so that text the boxes would not take from the keyboard is totalled as shown.
     SitterRecord rec;
@@ -443,7 +433,45 @@ void TestSitterListWindow::total()
     f.open();
     QCOMPARE(f.box(4)->text(), wage.trimmed());
     f.click(SitterListWindow::Total);
-    QCOMPARE(f.box(6)->text(), total);
+    QLineEdit *box = f.box(6);
+    QCOMPARE(box->text(), total);
+    QCOMPARE(f.log.with("message:"), told.isEmpty() ? QStringList() : QStringList{"Total|" + told});
+    // Whole in the box: from its first character to its last the box did not scroll.
+    box->home(false);
+    const int start = box->cursorRect().center().x();
+    box->end(false);
+    QCOMPARE(box->cursorRect().center().x() - start, box->fontMetrics().horizontalAdvance(total));
+}
+
+void TestSitterListWindow::wageAndHoursAreCheckedAsTyped_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("wage") << 4 << "12.50" << "";
+    QTest::newRow("wage below 0") << 4 << "-12.5" << "A wage cannot be below 0: type it without a minus sign.";
+    QTest::newRow("wage too high") << 4 << "10000" << "A wage can be at most 9,999.99.";
+    QTest::newRow("hours") << 5 << "7.15" << "";
+    QTest::newRow("hours below 0") << 5 << "-1" << "Hours worked cannot be below 0: type them without a minus sign.";
+    QTest::newRow("hours too high") << 5 << "12,000" << "Hours worked can be at most 9,999.99.";
+}
+
+void TestSitterListWindow::wageAndHoursAreCheckedAsTyped()
+{
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, problem);
+    Fixture f({"Ann"});
+    f.open();
+    const QColor plain = f.box(box)->palette().color(QPalette::Base);
+    f.type(box, typed);
+    QCOMPARE(f.box(box)->accessibleDescription(), problem);
+    QCOMPARE(f.box(box)->toolTip(), problem);
+    QCOMPARE(f.box(box)->palette().color(QPalette::Base) != plain, !problem.isEmpty());
+    // Mended, the mark goes.
+    f.type(box, "1");
+    QCOMPARE(f.box(box)->accessibleDescription(), QString());
+    QCOMPARE(f.box(box)->palette().color(QPalette::Base), plain);
 }
 
 void TestSitterListWindow::addTimerToHours_data()

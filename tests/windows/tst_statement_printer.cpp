@@ -26,9 +26,13 @@ class TestStatementPrinter : public QObject
 {
     Q_OBJECT
 private slots:
+    // The rows' amounts are looked for as plain text.
+    void init() { QLocale::setDefault(QLocale::c()); }
     void onPaper_data();
     void onPaper();
     void failedWriteKeepsTheOldFile();
+    void totalsAreGroupedAsTheLocaleDoes_data();
+    void totalsAreGroupedAsTheLocaleDoes();
     void fromTheSitterList();
     void damagedLogIsOnlyReported();
     void previewPrintsFromTheKeyboard_data();
@@ -117,6 +121,29 @@ QString dollars(qint64 cents)
     return "$" + EveningStatement::money(cents);
 }
 } // namespace
+
+void TestStatementPrinter::totalsAreGroupedAsTheLocaleDoes_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << "$1,234,567.89";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "$1.234.567,89";
+}
+
+void TestStatementPrinter::totalsAreGroupedAsTheLocaleDoes()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, total);
+    QLocale::setDefault(locale);
+    QVector<Evening> log = evenings(2, "Ann");
+    log[0].cents = 123456789 - log[1].cents;
+    const EveningStatement statement(log, 2024, "Ann");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("statement.pdf");
+    QVERIFY(StatementPrinter::writePdf(statement, pdf));
+    const QStringList last = readPdf(pdf).onPage(1);
+    QVERIFY2(last.count(total) == 2, qPrintable(last.join(' '))); // the heading's and the table's
+}
 
 void TestStatementPrinter::onPaper_data()
 {

@@ -28,6 +28,8 @@ namespace {
 
 enum Box {
     WeAreAt = 0,
+    From = 1,
+    To = 2,
     WherePhone = 3,
     WhereAddress = 4,
     Relation = 6,
@@ -78,6 +80,8 @@ private slots:
     void phoneBox();
     void boxesHoldNoMoreThanTheirField_data();
     void boxesHoldNoMoreThanTheirField();
+    void timesAreCheckedWhereTyped_data();
+    void timesAreCheckedWhereTyped();
     void bedtimeTheReminderCannotRead_data();
     void bedtimeTheReminderCannotRead();
     void backAndHelpKeepEdits();
@@ -193,6 +197,52 @@ void TestWizardWindow::boxesHoldNoMoreThanTheirField()
     // What the box shows is what is stored: nothing is cut when saving.
     f.mousePress(SetupWizard::Close);
     QCOMPARE(f.stored().field(field), QString(shown).replace("\n", "\r\n"));
+}
+
+void TestWizardWindow::timesAreCheckedWhereTyped_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("problem"); // the box's description, empty when unmarked
+    QTest::addColumn<QString>("hint"); // beside From and To
+    const QString fromHint = "From: not a time. Type it as 6:30 PM or 18:30.";
+    const QString toHint = "To: not a time. Type it as 6:30 PM or 18:30.";
+    QTest::newRow("From, a time") << int(From) << "6:30 PM" << "" << "";
+    QTest::newRow("From, 24-hour clock") << int(From) << "18:30" << "" << "";
+    QTest::newRow("From, no such time") << int(From) << "25:99" << fromHint << fromHint;
+    QTest::newRow("To, words") << int(To) << "abc" << toHint << toHint;
+    QTest::newRow("To, blank") << int(To) << "  " << "" << "";
+    QTest::newRow("Bedtime, no such time") << int(Bedtime) << "25:99 pm" << "The reminder cannot read this time" << "";
+    QTest::newRow("Bedtime, a time") << int(Bedtime) << "8:30 pm" << "" << "";
+}
+
+// A time that cannot be read is marked at its box and said beside it; the text stays as typed.
+void TestWizardWindow::timesAreCheckedWhereTyped()
+{
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, problem);
+    QFETCH(QString, hint);
+    Fixture f;
+    f.open();
+    if (box == Bedtime) {
+        for (int i = 0; i < 3; ++i)
+            f.mousePress(SetupWizard::Next);
+    }
+    QLineEdit *line = f.line(box);
+    const QColor plain = line->palette().color(QPalette::Base);
+    line->setFocus();
+    QTest::keyClicks(line, typed);
+    QCOMPARE(line->text(), typed);
+    QCOMPARE(line->accessibleDescription(), problem);
+    QCOMPARE(line->palette().color(QPalette::Base) != plain, !problem.isEmpty());
+    QCOMPARE(f.wizard->pages()->findChild<QLabel *>("FromToHint")->text(), hint);
+    // Mended, the mark goes.
+    line->selectAll();
+    QTest::keyClicks(line, "7:45");
+    QCOMPARE(line->accessibleDescription(), QString());
+    QCOMPARE(line->palette().color(QPalette::Base), plain);
+    QCOMPARE(f.wizard->pages()->findChild<QLabel *>("FromToHint")->text(), QString());
 }
 
 void TestWizardWindow::bedtimeTheReminderCannotRead_data()
