@@ -11,14 +11,34 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char toByte(char32_t cp)
+// The byte for `cp`, or -1 when the code page lacks it.
+int byteOf(char32_t cp)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return char(cp);
+        return int(cp);
     for (size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == cp)
-            return char(0x80 + i);
-    return '?';
+            return int(0x80 + i);
+    return -1;
+}
+
+char toByte(char32_t cp)
+{
+    const int b = byteOf(cp);
+    return b < 0 ? '?' : char(b);
+}
+
+// The character starting at `i` and how many UTF-16 units it takes; a lone surrogate is one
+// character the code page lacks.
+char32_t codePointAt(const QString &text, qsizetype i, qsizetype *units)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        *units = 2;
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    *units = 1;
+    return c.unicode();
 }
 
 // Index just past `count` code points of `text` (or its size); a lone surrogate counts as one.
@@ -45,6 +65,44 @@ qsizetype codePointCount(const QString &text)
 } // namespace
 
 namespace FixedField {
+
+bool holds(char32_t codePoint)
+{
+    // A lone surrogate is no character at all.
+    return !(codePoint >= 0xD800 && codePoint <= 0xDFFF) && byteOf(codePoint) >= 0;
+}
+
+QStringList lacking(const QString &text)
+{
+    QStringList out;
+    qsizetype units = 1;
+    for (qsizetype i = 0; i < text.size(); i += units) {
+        const char32_t cp = codePointAt(text, i, &units);
+        const QString character = text.mid(i, units);
+        if (!holds(cp) && !out.contains(character))
+            out << character;
+    }
+    return out;
+}
+
+QString withoutLacking(const QString &text, int *cursor)
+{
+    QString out;
+    out.reserve(text.size());
+    int newCursor = 0;
+    qsizetype units = 1;
+    for (qsizetype i = 0; i < text.size(); i += units) {
+        const char32_t cp = codePointAt(text, i, &units);
+        if (!holds(cp))
+            continue;
+        out.append(text.mid(i, units));
+        if (cursor && i < *cursor)
+            newCursor += int(units);
+    }
+    if (cursor)
+        *cursor = newCursor;
+    return out;
+}
 
 QByteArray encode(const QString &text, int width)
 {

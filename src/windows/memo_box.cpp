@@ -1,5 +1,6 @@
 #include "windows/memo_box.h"
 
+#include "records/fixed_field.h"
 #include "windows/full_box_note.h"
 
 #include <QTextCursor>
@@ -16,6 +17,28 @@ void MemoBox::holdToLimit()
 {
     if (m_trimming)
         return;
+    // Characters the field cannot store go first, so that what is cut for length is only ever
+    // the end of what the edit put in.
+    const QStringList lacking = FixedField::lacking(toPlainText());
+    if (!lacking.isEmpty()) {
+        m_trimming = true;
+        const QString text = toPlainText();
+        QTextCursor c(document());
+        c.joinPreviousEditBlock();
+        for (qsizetype i = text.size() - 1; i >= 0; --i) {
+            const bool low = text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate();
+            const qsizetype from = low ? i - 1 : i;
+            const QString character = text.mid(from, i - from + 1);
+            if (lacking.contains(character)) {
+                c.setPosition(int(from));
+                c.setPosition(int(i + 1), QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+            }
+            i = from;
+        }
+        c.endEditBlock();
+        m_trimming = false;
+    }
     const QString after = toPlainText();
     const SetupWizard::Span cut = SetupWizard::overflow(m_before, after, m_maxBytes, m_lineBreakBytes);
     if (cut.count > 0) {
@@ -32,5 +55,7 @@ void MemoBox::holdToLimit()
     m_before = toPlainText();
     // A line break cut for want of its second byte leaves the box full all the same.
     const bool full = cut.count > 0 || SetupWizard::storedLength(m_before, m_lineBreakBytes) >= m_maxBytes;
+    if (!lacking.isEmpty())
+        FullBoxNote::refused(this, lacking, m_before);
     FullBoxNote::show(this, m_maxBytes, full, cut.count > 0);
 }

@@ -8,6 +8,7 @@
 #include "services/prompter.h"
 #include "services/window_opener.h"
 #include "windows/entry_hint.h"
+#include "windows/field_validator.h"
 #include "windows/full_box_note.h"
 #include "windows/memo_box.h"
 #include "windows/phone_validator.h"
@@ -177,8 +178,8 @@ void SitterListWindow::buildBoxes(QWidget *area)
             else if (i == 5)
                 EntryHint::watch(edit, &SitterSums::hoursProblem);
             else if (i != SitterList::TotalBox) {
-                edit->setMaxLength(SitterList::boxWidth(i));
-                FullBoxNote::watch(edit);
+                edit->setValidator(new FieldValidator(SitterList::boxWidth(i), edit));
+                FullBoxNote::watch(edit, SitterList::boxWidth(i));
             }
             m_text1[i] = edit;
             box = edit;

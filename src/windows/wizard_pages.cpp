@@ -4,6 +4,7 @@
 #include "core/bed_time_reminder.h"
 #include "records/info_record.h"
 #include "windows/entry_hint.h"
+#include "windows/field_validator.h"
 #include "windows/full_box_note.h"
 #include "windows/memo_box.h"
 #include "windows/phone_validator.h"
@@ -182,12 +183,13 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
                 line->setValidator(new PhoneValidator(SetupWizard::maxLength(i), line));
                 line->setFixedWidth(120);
             } else {
-                line->setMaxLength(SetupWizard::maxLength(i));
-                // The time boxes' description is the bedtime hint's.
-                if (b.kind == Kind::Short)
+                // The time boxes' description is their time hint's.
+                const bool time = b.kind == Kind::Short;
+                line->setValidator(new FieldValidator(SetupWizard::maxLength(i), line, !time));
+                if (time)
                     line->setFixedWidth(76);
                 else
-                    FullBoxNote::watch(line);
+                    FullBoxNote::watch(line, SetupWizard::maxLength(i));
             }
             line->setFixedHeight(b.kind == Kind::TallLine ? 34 : 22);
             w = line;

@@ -2,6 +2,7 @@
 #include "app/app_fixture.h"
 #include "app/main_window.h"
 #include "app/program_windows.h"
+#include "app/system_services.h"
 #include "app/today_info_pages.h"
 #include "controls/button_xp.h"
 #include "controls/command_button.h"
@@ -22,7 +23,9 @@
 #include "windows/wizard_pages.h"
 #include "windows/wizard_window.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
@@ -63,6 +66,8 @@ private slots:
     void gettingStartedLeavesThePanelClear();
     void wizardFromTheMainWindow();
     void closingTheMainWindowEndsASearch();
+    void messageBoxesFitTheirTitle_data();
+    void messageBoxesFitTheirTitle();
 };
 
 void TestProgramWindows::menuEntryOpensItsWindow_data()
@@ -327,4 +332,62 @@ void TestProgramWindows::closingTheMainWindowEndsASearch()
 }
 
 QTEST_MAIN(TestProgramWindows)
+void TestProgramWindows::messageBoxesFitTheirTitle_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("answer");
+    using A = Prompter::Answer;
+    QTest::newRow("save error") << "message" << "Save Error!" << "Error saving file." << int(QMessageBox::Ok) << -1;
+    QTest::newRow("erase question") << "question" << "Are you sure?" << "Erase?" << int(QMessageBox::Cancel) << 0;
+    QTest::newRow("unsaved sitter, No") << "yesNoCancel" << "Sitter List" << SitterList::unsavedQuestion()
+                                        << int(QMessageBox::No) << int(A::No);
+    QTest::newRow("unsaved sitter, Cancel") << "yesNoCancel" << "Sitter List" << SitterList::unsavedQuestion()
+                                            << int(QMessageBox::Cancel) << int(A::Cancel);
+    QTest::newRow("unsaved sitter, Yes") << "yesNoCancel" << "Sitter List" << SitterList::unsavedQuestion()
+                                         << int(QMessageBox::Yes) << int(A::Yes);
+}
+
+// Window managers cut a title wider than their title bar leaves room for ("Sav... ror!"): every
+// box of the program is at least as wide as its title needs beside the window's buttons.
+void TestProgramWindows::messageBoxesFitTheirTitle()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(int, press);
+    QFETCH(int, answer);
+    QtPrompter prompter;
+    int width = 0;
+    QString shownTitle;
+    ModalHandler<QMessageBox> handler([&](QMessageBox *box) {
+        width = box->width();
+        shownTitle = box->windowTitle();
+        QAbstractButton *button = box->button(QMessageBox::StandardButton(press));
+        QVERIFY(button);
+        button->click();
+    });
+    int got = -1;
+    if (kind == "message")
+        prompter.message(text, title, Prompter::Icon::Critical);
+    else if (kind == "question")
+        got = prompter.question(text, title) ? 1 : 0;
+    else
+        got = int(prompter.yesNoCancel(text, title));
+    QVERIFY(handler.handled());
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(got, answer);
+    QVERIFY2(width >= QtPrompter::titleRoom(title),
+             qPrintable(QStringLiteral("%1 wide, the title needs %2").arg(width).arg(QtPrompter::titleRoom(title))));
+    // Without the room made for it, the short boxes are narrower than their title needs.
+    QMessageBox plain;
+    plain.setWindowTitle(title);
+    plain.setText(text);
+    plain.show();
+    if (text.size() < 20)
+        QVERIFY(plain.width() < QtPrompter::titleRoom(title));
+}
+
 #include "tst_program_windows.moc"

@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 #include "fakes/fake_window_opener.h"
 #include "fakes/recording_fakes.h"
+#include "records/fixed_field.h"
 #include "records/sitter_file.h"
 #include "support/widget_input.h"
 #include "windows/full_box_note.h"
@@ -142,6 +143,8 @@ private slots:
     void textSetFromOutsideIsSaved();
     void textBoxesStopAtTheirField_data();
     void textBoxesStopAtTheirField();
+    void onlyWhatTheFieldStoresIsTaken_data();
+    void onlyWhatTheFieldStoresIsTaken();
     void sharedAccessKeyMovesTheFocus_data();
     void sharedAccessKeyMovesTheFocus();
     void searchWalksTheMatches();
@@ -645,6 +648,55 @@ void TestSitterListWindow::textBoxesStopAtTheirField()
     SitterRecord rec;
     QVERIFY(SitterFile::read(f.path(), 1, rec).ok());
     QCOMPARE(rec.field(SitterRecord::Field(field)), shown);
+}
+
+void TestSitterListWindow::onlyWhatTheFieldStoresIsTaken_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("how"); // paste or dictation
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QStringList>("refused");
+
+    const QString mixed = QString::fromUtf8("Café Ünïcode 😀 مرحبا שלום — “quotes” ñ");
+    const QString latin = QString::fromUtf8("Café Ünïcode    — “quotes” ñ");
+    const QStringList others = QString::fromUtf8("😀 م ر ح ب ا ש ל ו ם").split(' ');
+    QTest::newRow("name, pasted") << 0 << "paste" << mixed << latin << others;
+    QTest::newRow("Arabic name, dictated") << 0 << "dictation" << QString::fromUtf8("سارة Ann")
+                                           << " Ann" << QString::fromUtf8("س ا ر ة").split(' ');
+    QTest::newRow("address, pasted") << 2 << "paste" << mixed << latin << others;
+    QTest::newRow("notes, pasted") << 7 << "paste" << mixed + "\n" + mixed << latin + "\n" + latin << others;
+}
+
+// A sitter is never stored as "???": what the boxes cannot store is refused and named there.
+void TestSitterListWindow::onlyWhatTheFieldStoresIsTaken()
+{
+    QFETCH(int, box);
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    QFETCH(QString, kept);
+    QFETCH(QStringList, refused);
+    Fixture f;
+    f.open();
+    QWidget *target = f.window->findChild<QWidget *>(QStringLiteral("Text1(%1)").arg(box));
+    target->setFocus();
+    if (how == "paste") {
+        QGuiApplication::clipboard()->setText(input);
+        QTest::keySequence(target, QKeySequence::Paste);
+    } else {
+        QVERIFY(setTextFromOutside(target, input, true));
+    }
+    QCOMPARE(f.window->list().box(box), kept);
+    QVERIFY2(target->accessibleDescription().contains(FullBoxNote::refusedText(refused)),
+             qPrintable(target->accessibleDescription()));
+    f.click(SitterListWindow::AddNewSitter);
+    SitterRecord rec;
+    QVERIFY(SitterFile::read(f.path(), 1, rec).ok());
+    const QString stored = box == 0 ? rec.field(SitterRecord::SitterName)
+        : box == 2                  ? rec.field(SitterRecord::Address)
+                                    : rec.field(SitterRecord::Info);
+    QCOMPARE(FixedField::trimBlanks(stored), FixedField::trimBlanks(kept));
+    QVERIFY(!stored.contains('?'));
 }
 
 void TestSitterListWindow::sharedAccessKeyMovesTheFocus_data()

@@ -80,6 +80,8 @@ private slots:
     void phoneBox();
     void boxesHoldNoMoreThanTheirField_data();
     void boxesHoldNoMoreThanTheirField();
+    void onlyWhatTheFieldStoresIsTaken_data();
+    void onlyWhatTheFieldStoresIsTaken();
     void timesAreCheckedWhereTyped_data();
     void timesAreCheckedWhereTyped();
     void bedtimeTheReminderCannotRead_data();
@@ -197,6 +199,74 @@ void TestWizardWindow::boxesHoldNoMoreThanTheirField()
     // What the box shows is what is stored: nothing is cut when saving.
     f.mousePress(SetupWizard::Close);
     QCOMPARE(f.stored().field(field), QString(shown).replace("\n", "\r\n"));
+}
+
+void TestWizardWindow::onlyWhatTheFieldStoresIsTaken_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("how"); // paste, dictation (the text set whole from outside), typed
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QStringList>("refused");
+
+    const QString mixed = QString::fromUtf8("Café Ünïcode 😀 مرحبا שלום — “quotes” ñ");
+    const QString latin = QString::fromUtf8("Café Ünïcode    — “quotes” ñ");
+    const QStringList others = QString::fromUtf8("😀 م ر ح ب ا ש ל ו ם").split(' ');
+    QTest::newRow("Where you'll be, pasted") << int(WeAreAt) << "paste" << mixed << latin << others;
+    QTest::newRow("Relation, pasted") << int(Relation) << "paste" << mixed << latin << others;
+    QTest::newRow("Relation, dictated") << int(Relation) << "dictation" << mixed << latin << others;
+    QTest::newRow("Dinner, typed") << int(Dinner) << "typed" << QString::fromUtf8("Pho ✓ tonight")
+                                   << "Pho  tonight" << QStringList{QString::fromUtf8("✓")};
+    QTest::newRow("code page's own signs kept") << int(Relation) << "paste" << QString::fromUtf8("€ … ‰ Œ ž ÿ")
+                                                << QString::fromUtf8("€ … ‰ Œ ž ÿ") << QStringList();
+    // What is left out makes room: the rest of a long paste still fills the field.
+    const QString longMixed = QString::fromUtf8("😀").repeated(20) + QString("x").repeated(300);
+    QTest::newRow("long paste, the rest fills the field")
+        << int(WeAreAt) << "paste" << longMixed << QString("x").repeated(255) << QStringList{QString::fromUtf8("😀")};
+}
+
+// Characters "Where you'll be" and its kind cannot store are refused and named at the box, never
+// stored as "?": what the box shows after Next and Back is what was kept.
+void TestWizardWindow::onlyWhatTheFieldStoresIsTaken()
+{
+    QFETCH(int, box);
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    QFETCH(QString, kept);
+    QFETCH(QStringList, refused);
+    Fixture f;
+    WizardWindow &w = f.open();
+    const int page = SetupWizard::box(box).page;
+    for (int p = 0; p < page; ++p)
+        f.mousePress(SetupWizard::Next);
+    QWidget *target = w.pages()->box(box);
+    target->setFocus();
+    if (how == "paste") {
+        QGuiApplication::clipboard()->setText(input);
+        QTest::keySequence(target, QKeySequence::Paste);
+    } else if (how == "dictation") {
+        QVERIFY(setTextFromOutside(target, input, true));
+    } else {
+        for (const QChar c : input)
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QCOMPARE(w.pages()->boxText(box), kept);
+    const QString description = target->accessibleDescription();
+    if (refused.isEmpty())
+        QVERIFY2(!description.contains("Not kept"), qPrintable(description));
+    else
+        QVERIFY2(description.contains(FullBoxNote::refusedText(refused)), qPrintable(description));
+
+    f.mousePress(SetupWizard::Next);
+    f.mousePress(SetupWizard::Back);
+    QCOMPARE(w.pages()->boxText(box), kept);
+    QVERIFY(!f.stored().field(SetupWizard::box(box).field).contains('?'));
+    // The next edit that brings nothing refused takes the words away.
+    if (!refused.isEmpty() && kept.size() < 200) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_A);
+        QVERIFY2(!target->accessibleDescription().contains("Not kept"), qPrintable(target->accessibleDescription()));
+    }
 }
 
 void TestWizardWindow::timesAreCheckedWhereTyped_data()
