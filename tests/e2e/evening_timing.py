@@ -109,8 +109,14 @@ try:
     if os.stat(evenings).st_mode & 0o777 != 0o600:
         fail("the evening log is not private: %o" % (os.stat(evenings).st_mode & 0o777))
 
+    # The added hours are not stored yet: Close offers to save them.
     click(wait_for("Close", lambda: find("push button", "Close", sitters)))
+    ask = wait_for("the question to save", lambda: find("alert", "Sitter List"))
+    click(wait_for("Yes", lambda: find("push button", "Yes", ask)))
     wait_for("the list to close", lambda: not showing(sitters))
+    with open(dd + "/Hushby.brw", "rb") as f:
+        if b"3.40" not in f.read():
+            fail("Yes did not store the added hours")
     stop(proc, main)
     log("PASS: evening timing")
 finally:

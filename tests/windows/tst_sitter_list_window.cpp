@@ -906,6 +906,10 @@ void TestSitterListWindow::closeAsksToSaveUnsavedEdits()
     timed.hours = 2;
     f.state->setTiming(timed);
     f.open();
+    // Escape is the window's shortcut: it needs the window active.
+    f.window->activateWindow();
+    if (!QTest::qWaitForWindowActive(f.window.get()))
+        qWarning("the sitter list did not become active");
     if (edit == "name") {
         f.type(0, "Annie");
     } else if (edit == "typed back") {
