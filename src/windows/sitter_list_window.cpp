@@ -173,14 +173,14 @@ void SitterListWindow::buildBoxes(QWidget *area)
             // paste short by the characters it then drops.
             if (isNumberBox(i))
                 edit->setValidator(new PhoneValidator(SitterList::boxWidth(i), edit));
-            if (i == 4)
-                EntryHint::watch(edit, &SitterSums::wageProblem);
-            else if (i == 5)
-                EntryHint::watch(edit, &SitterSums::hoursProblem);
             else if (i != SitterList::TotalBox) {
                 edit->setValidator(new FieldValidator(SitterList::boxWidth(i), edit));
                 FullBoxNote::watch(edit, SitterList::boxWidth(i));
             }
+            if (i == 4)
+                EntryHint::watch(edit, &SitterSums::wageProblem);
+            else if (i == 5)
+                EntryHint::watch(edit, &SitterSums::hoursProblem);
             m_text1[i] = edit;
             box = edit;
         }

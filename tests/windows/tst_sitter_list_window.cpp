@@ -440,10 +440,14 @@ void TestSitterListWindow::total()
     QCOMPARE(box->text(), total);
     QCOMPARE(f.log.with("message:"), told.isEmpty() ? QStringList() : QStringList{"Total|" + told});
     // Whole in the box: from its first character to its last the box did not scroll.
+    struct Peek : QLineEdit {
+        using QLineEdit::cursorRect;
+    };
+    const auto cursorRect = &Peek::cursorRect;
     box->home(false);
-    const int start = box->cursorRect().center().x();
+    const int start = (box->*cursorRect)().center().x();
     box->end(false);
-    QCOMPARE(box->cursorRect().center().x() - start, box->fontMetrics().horizontalAdvance(total));
+    QCOMPARE((box->*cursorRect)().center().x() - start, box->fontMetrics().horizontalAdvance(total));
 }
 
 void TestSitterListWindow::wageAndHoursAreCheckedAsTyped_data()
