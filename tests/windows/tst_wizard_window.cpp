@@ -216,8 +216,8 @@ void TestWizardWindow::onlyWhatTheFieldStoresIsTaken_data()
     QTest::newRow("Relation, pasted") << int(Relation) << "paste" << mixed << latin << others;
     QTest::newRow("Relation, dictated") << int(Relation) << "dictation" << mixed << latin << others;
     // Said for the edit that brought the character; the next edit takes the words away.
-    QTest::newRow("Dinner, typed") << int(Dinner) << "typed" << QString::fromUtf8("Pho tonight ✓")
-                                   << "Pho tonight " << QStringList{QString::fromUtf8("✓")};
+    QTest::newRow("Dinner, typed") << int(Dinner) << "typed" << QString::fromUtf8("Pho tonight✓")
+                                   << "Pho tonight" << QStringList{QString::fromUtf8("✓")};
     QTest::newRow("code page's own signs kept") << int(Relation) << "paste" << QString::fromUtf8("€ … ‰ Œ ž ÿ")
                                                 << QString::fromUtf8("€ … ‰ Œ ž ÿ") << QStringList();
     // What is left out makes room: the rest of a long paste still fills the field.
