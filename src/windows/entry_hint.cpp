@@ -25,12 +25,10 @@ void show(QLineEdit *box, const QString &problem, bool edited)
 
 void watch(QLineEdit *box, QString (*check)(const QString &text))
 {
-    QObject::connect(box, &QLineEdit::textChanged, box, [box, check](const QString &text) {
-        show(box, check(text), false);
-    });
-    QObject::connect(box, &QLineEdit::textEdited, box, [box, check](const QString &text) {
-        show(box, check(text), true);
-    });
+    QObject::connect(box, &QLineEdit::textChanged, box,
+                     [box, check](const QString &text) { show(box, check(text), false); });
+    QObject::connect(box, &QLineEdit::textEdited, box,
+                     [box, check](const QString &text) { show(box, check(text), true); });
 }
 
 } // namespace EntryHint

@@ -98,9 +98,8 @@ void watch(QLineEdit *box)
 void watch(QLineEdit *box, int width)
 {
     const auto widthOf = [box, width] { return width >= 0 ? width : box->maxLength(); };
-    QObject::connect(box, &QLineEdit::textChanged, box, [box, widthOf](const QString &text) {
-        show(box, widthOf(), text.size() >= widthOf(), false);
-    });
+    QObject::connect(box, &QLineEdit::textChanged, box,
+                     [box, widthOf](const QString &text) { show(box, widthOf(), text.size() >= widthOf(), false); });
     QObject::connect(box, &QLineEdit::textEdited, box, [box, widthOf](const QString &text) {
         if (text.size() >= widthOf())
             show(box, widthOf(), true, true);
