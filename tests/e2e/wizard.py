@@ -89,8 +89,16 @@ try:
     type_into(wizard, "Phone", "555-CALL-(12)34")
     if text_of(box(wizard, "Phone")) != "555--1234":
         fail("the phone box took %r" % text_of(box(wizard, "Phone")))
-    # A character the file's code page lacks is stored as "?".
+    # A character the file's code page lacks is refused where typed, and the box says which.
     type_into(wizard, "Relation", "Grandma \u0141ucja")
+    relation = box(wizard, "Relation")
+    wait_for("the refused letter left out", lambda: text_of(relation) == "Grandma ucja", timeout=5)
+    # Said at the box for the edit that brought it, until the next edit.
+    type_text("\u0141")
+    wait_for("the box to name the refused letter", lambda: "Not kept: \u0141" in (relation.description or ""),
+             timeout=5)
+    if text_of(relation) != "Grandma ucja":
+        fail("the Relation box took %r" % text_of(relation))
     # The access key moves on as a click does.
     subprocess.run(["xdotool", "key", "alt+n"], check=True)
     expect_page(wizard, 1)
@@ -125,7 +133,7 @@ try:
     press(wizard, "Finish")
     wait_for("the wizard to close", lambda: not showing(find("dialog", "Setup Wizard")), timeout=5)
 
-    expected = ["Dinner at the Rivera's\nthen the cinema", "555--1234", "Grandma ?ucja", "911", "O+",
+    expected = ["Dinner at the Rivera's\nthen the cinema", "555--1234", "Grandma ucja", "911", "O+",
                 "8:30 pm", "Ana 7 & Ben 5", "Warm the soup for 3 minutes", "Play with matches"]
     for value in expected:
         if not find("label", value, main):
@@ -143,7 +151,7 @@ try:
             fail("after a restart the main window does not show %r" % value)
     wizard = open_wizard(main)
     screenshot(shots + "/wizard-reopened.png")
-    if text_of(box(wizard, "Relation")) != "Grandma ?ucja":
+    if text_of(box(wizard, "Relation")) != "Grandma ucja":
         fail("the wizard shows %r again" % text_of(box(wizard, "Relation")))
     press(wizard, "Close")
     wait_for("the wizard to close", lambda: not showing(find("dialog", "Setup Wizard")), timeout=5)
