@@ -107,7 +107,7 @@ QString toProblem(const QString &text)
     return SetupWizard::timeProblem(QStringLiteral("To"), text);
 }
 
-// Beside From and To: what is wrong with either, while the boxes themselves are marked.
+// Under From and To, shown only while either is wrong; the boxes themselves are marked.
 QLabel *fromToHint(QLineEdit *from, QLineEdit *to)
 {
     auto *hint = new QLabel;
@@ -123,11 +123,13 @@ QLabel *fromToHint(QLineEdit *from, QLineEdit *to)
             if (!p.isEmpty())
                 problems << p;
         hint->setText(problems.join(QLatin1Char('\n')));
+        hint->setVisible(!problems.isEmpty());
     };
     EntryHint::watch(from, &fromProblem);
     EntryHint::watch(to, &toProblem);
     QObject::connect(from, &QLineEdit::textChanged, hint, update);
     QObject::connect(to, &QLineEdit::textChanged, hint, update);
+    hint->setVisible(false);
     return hint;
 }
 
@@ -254,10 +256,10 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
         h->addSpacing(10);
         h->addWidget(label(2));
         h->addWidget(m_boxes[2]);
-        h->addSpacing(8);
-        h->addWidget(fromToHint(static_cast<QLineEdit *>(m_boxes[1]), static_cast<QLineEdit *>(m_boxes[2])), 1);
+        h->addStretch(1);
         g->addWidget(from, r, 0);
         g->addWidget(line, r, 1);
+        g->addWidget(fromToHint(static_cast<QLineEdit *>(m_boxes[1]), static_cast<QLineEdit *>(m_boxes[2])), r + 1, 1);
     }
     for (int i = 3; i <= 7; ++i)
         row(i);

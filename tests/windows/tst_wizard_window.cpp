@@ -307,7 +307,10 @@ void TestWizardWindow::timesAreCheckedWhereTyped()
     QCOMPARE(line->text(), typed);
     QCOMPARE(line->accessibleDescription(), problem);
     QCOMPARE(line->palette().color(QPalette::Base) != plain, !problem.isEmpty());
-    QCOMPARE(f.wizard->pages()->findChild<QLabel *>("FromToHint")->text(), hint);
+    auto *fromToHint = f.wizard->pages()->findChild<QLabel *>("FromToHint");
+    QCOMPARE(fromToHint->text(), hint);
+    // Shown only while it has something to say, so it takes no room on the page otherwise.
+    QCOMPARE(fromToHint->isVisibleTo(fromToHint->parentWidget()), !hint.isEmpty());
     // Mended, the mark goes.
     line->selectAll();
     QTest::keyClicks(line, "7:45");
