@@ -6,8 +6,8 @@
 #include "core/app_logic.h"
 #include "core/app_state.h"
 #include "core/startup_file_check.h"
-#include "services/prompter.h"
 #include "services/event_pump.h"
+#include "services/prompter.h"
 #include "windows/personal_info_window.h"
 
 #include <QGuiApplication>

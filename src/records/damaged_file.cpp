@@ -38,7 +38,7 @@ bool readWhole(const QString &path, QByteArray &bytes, QString &how, qint64 limi
     QString why;
     if (!FileAccess::openRegular(file, QIODevice::ReadOnly, &why)) {
         how = why == QLatin1String("Not a regular file.") ? QStringLiteral("is not a regular file")
-                                                           : QStringLiteral("cannot be read (%1)").arg(why);
+                                                          : QStringLiteral("cannot be read (%1)").arg(why);
         return false;
     }
     if (limit >= 0 && file.size() > limit) {

@@ -65,9 +65,10 @@ InfoFile::ReadResult InfoFile::read(const QString &path, int recordNo, InfoRecor
         }
         const QByteArray part = file.read(InfoRecord::RecordLength);
         out = wholeFieldsOf(part);
-        fail(error, QStringLiteral("The record is cut short: %1 of its %2 bytes.")
-                        .arg(part.size())
-                        .arg(InfoRecord::RecordLength));
+        fail(error,
+             QStringLiteral("The record is cut short: %1 of its %2 bytes.")
+                 .arg(part.size())
+                 .arg(InfoRecord::RecordLength));
         return ReadResult::Damaged;
     }
     if (!file.seek(start)) {

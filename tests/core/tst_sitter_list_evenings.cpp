@@ -117,7 +117,8 @@ void TestSitterListEvenings::addTimerPutsTheEveningDown()
     f.list->next();
     f.list->addTimer();
     QCOMPARE(f.logBytes(),
-             kHeader + ann + date + "\tBo Brown\t2\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t10\t4500\tend\n");
+             kHeader + ann + date
+                 + "\tBo Brown\t2\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t10\t4500\tend\n");
     QVERIFY(f.log.with("message:").isEmpty());
 }
 

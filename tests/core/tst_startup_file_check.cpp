@@ -75,7 +75,8 @@ void TestStartupFileCheck::damagedFilesAreKeptAndReported()
 {
     const QByteArray info = InfoRecord().toBytes().left(2956);
     const QByteArray sitters = QByteArray(811 + 405, 's');
-    const QByteArray log = "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\tend\n2026-12-10\tAnn\t1\t20";
+    const QByteArray log
+        = "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\tend\n2026-12-10\tAnn\t1\t20";
     const QByteArray garbage = QByteArray::fromHex("8f00e3a71b5cff10d2447e0a9c31");
     QVERIFY(writeAll(m_paths.infoFile, info));
     QVERIFY(writeAll(m_paths.sitterFile, sitters));
@@ -87,11 +88,11 @@ void TestStartupFileCheck::damagedFilesAreKeptAndReported()
     QStringList paths;
     for (const FileDamage &d : found)
         paths << d.path;
-    QCOMPARE(paths, (QStringList{m_paths.infoFile, m_paths.sitterFile, m_paths.eveningLog, m_settings,
-                                 m_paths.passwordFile}));
+    QCOMPARE(paths,
+             (QStringList{m_paths.infoFile, m_paths.sitterFile, m_paths.eveningLog, m_settings, m_paths.passwordFile}));
     // The data files stay as they were, each with a copy beside it, until the person saves.
-    const QList<QPair<QString, QByteArray>> kept = {
-        {m_paths.infoFile, info}, {m_paths.sitterFile, sitters}, {m_paths.eveningLog, log}};
+    const QList<QPair<QString, QByteArray>> kept
+        = {{m_paths.infoFile, info}, {m_paths.sitterFile, sitters}, {m_paths.eveningLog, log}};
     for (int i = 0; i < kept.size(); ++i) {
         QCOMPARE(readAll(kept[i].first), kept[i].second);
         QCOMPARE(found[i].copy, kept[i].first + QStringLiteral(".damaged-20261214-010203"));
@@ -126,8 +127,8 @@ void TestStartupFileCheck::onlyOurLeftoversAreRemoved()
 {
     const QStringList ours = {"data/Hushby.dta.a1B2c3", "data/words.txt.Qx93zT", "data/evenings.tsv.k2J9aa",
                               "config/The Hushby.ini.Zq81Lm"};
-    const QStringList others = {"data/notes.txt.a1B2c3", "data/evenings.tsv.backup", "data/evenings.tsv.a1B2c3d",
-                                "data/Hushby.brw.a1B2c3", "config/other.ini.Zq81Lm", "data/evenings.tsv.n3w5av"};
+    const QStringList others = {"data/notes.txt.a1B2c3",  "data/evenings.tsv.backup", "data/evenings.tsv.a1B2c3d",
+                                "data/Hushby.brw.a1B2c3", "config/other.ini.Zq81Lm",  "data/evenings.tsv.n3w5av"};
     for (const QString &name : ours + others) {
         QVERIFY(writeAll(m_dir->filePath(name), "bytes"));
         if (name != others.last()) // a save still under way

@@ -43,7 +43,8 @@ QByteArray readAll(const QString &path)
 }
 
 const QByteArray kLogHeader = "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\tend\n";
-const QByteArray kLogLine = "2026-12-10\tAnna Bell\t3\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t7.25\t3263\tend\n";
+const QByteArray kLogLine
+    = "2026-12-10\tAnna Bell\t3\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t7.25\t3263\tend\n";
 
 } // namespace
 
@@ -110,20 +111,20 @@ void TestDamagedFile::check_data()
                                         << "is cut short: 5 bytes of its 14 bytes";
     QTest::newRow("password: empty") << Kind::Password << Place::Bytes << none << "is cut short: 0 bytes";
     QTest::newRow("password: folder") << Kind::Password << Place::Folder << none << folder;
-    QTest::newRow("password: unreadable") << Kind::Password << Place::Unreadable << QByteArray("Secret        ")
-                                          << unreadable;
+    QTest::newRow("password: unreadable")
+        << Kind::Password << Place::Unreadable << QByteArray("Secret        ") << unreadable;
 
     QTest::newRow("settings: missing") << Kind::Settings << Place::Missing << none << "";
     QTest::newRow("settings: ours") << Kind::Settings << Place::Bytes
                                     << QByteArray("[Settings]\nName=Zo\xc3\xab\nVoiceOn=True\n") << "";
     QTest::newRow("settings: empty") << Kind::Settings << Place::Bytes << none << "is empty";
-    QTest::newRow("settings: random bytes") << Kind::Settings << Place::Bytes
-                                            << QByteArray::fromHex("8f00e3a71b5cff10d2447e0a9c31") << "not plain text";
-    QTest::newRow("settings: not UTF-8") << Kind::Settings << Place::Bytes
-                                         << QByteArray("[Settings]\nName=Zo\xeb\n") << "not plain text";
+    QTest::newRow("settings: random bytes")
+        << Kind::Settings << Place::Bytes << QByteArray::fromHex("8f00e3a71b5cff10d2447e0a9c31") << "not plain text";
+    QTest::newRow("settings: not UTF-8") << Kind::Settings << Place::Bytes << QByteArray("[Settings]\nName=Zo\xeb\n")
+                                         << "not plain text";
     QTest::newRow("settings: folder") << Kind::Settings << Place::Folder << none << folder;
-    QTest::newRow("settings: unreadable") << Kind::Settings << Place::Unreadable
-                                          << QByteArray("[Settings]\nName=Lee\n") << unreadable;
+    QTest::newRow("settings: unreadable")
+        << Kind::Settings << Place::Unreadable << QByteArray("[Settings]\nName=Lee\n") << unreadable;
 
     QTest::newRow("log: missing") << Kind::EveningLog << Place::Missing << none << "";
     QTest::newRow("log: whole") << Kind::EveningLog << Place::Bytes << kLogHeader + kLogLine << "";
@@ -221,15 +222,21 @@ void TestDamagedFile::moveAsideMakesRoom()
 
 void TestDamagedFile::describeNamesFileAndCopy()
 {
-    const FileDamage copied{QStringLiteral("/home/a/Hushby.dta"), QStringLiteral("is empty"),
-                            QStringLiteral("/home/a/Hushby.dta.damaged-20261209-070503"), {},
+    const FileDamage copied{QStringLiteral("/home/a/Hushby.dta"),
+                            QStringLiteral("is empty"),
+                            QStringLiteral("/home/a/Hushby.dta.damaged-20261209-070503"),
+                            {},
                             QStringLiteral("It is saved when you save.")};
     QCOMPARE(DamagedFile::describe(copied),
              QStringLiteral("The file /home/a/Hushby.dta is empty.\r\nIt is kept as it was in "
                             "/home/a/Hushby.dta.damaged-20261209-070503.\r\nIt is saved when you save."));
-    const FileDamage uncopied{QStringLiteral("/home/a/Hushby.dta"), QStringLiteral("is a folder, not a file"), {},
-                              QStringLiteral("the file is a folder"), {}};
-    QVERIFY(DamagedFile::describe(uncopied).contains(QStringLiteral("No copy of it could be kept: the file is a folder")));
+    const FileDamage uncopied{QStringLiteral("/home/a/Hushby.dta"),
+                              QStringLiteral("is a folder, not a file"),
+                              {},
+                              QStringLiteral("the file is a folder"),
+                              {}};
+    QVERIFY(
+        DamagedFile::describe(uncopied).contains(QStringLiteral("No copy of it could be kept: the file is a folder")));
 }
 
 QTEST_GUILESS_MAIN(TestDamagedFile)

@@ -4,7 +4,6 @@
 
 #include <QtTest>
 
-
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -96,16 +95,24 @@ void TestInfoFile::shortFileReadsItsWholeFieldsAndStaysUntouched_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("police");
     QTest::addColumn<QString>("friendsAllowed");
-    QTest::newRow("empty") << QByteArray() << 1 << InfoFile::ReadResult::Damaged << "" << "" << "";
+    QTest::newRow("empty") << QByteArray() << 1 << InfoFile::ReadResult::Damaged << ""
+                           << ""
+                           << "";
     QTest::newRow("100 bytes, inside the first field") << full.left(100) << 1 << InfoFile::ReadResult::Damaged << ""
-                                                       << "" << "";
-    QTest::newRow("cut inside a field") << full.left(policeEnd - 1) << 1 << InfoFile::ReadResult::Damaged
-                                        << "Grandma's" << "" << "";
+                                                       << ""
+                                                       << "";
+    QTest::newRow("cut inside a field") << full.left(policeEnd - 1) << 1 << InfoFile::ReadResult::Damaged << "Grandma's"
+                                        << ""
+                                        << "";
     QTest::newRow("cut after a field") << full.left(policeEnd) << 1 << InfoFile::ReadResult::Damaged << "Grandma's"
-                                       << "911" << "";
-    QTest::newRow("one byte short") << full.chopped(1) << 1 << InfoFile::ReadResult::Damaged << "Grandma's" << "911"
+                                       << "911"
+                                       << "";
+    QTest::newRow("one byte short") << full.chopped(1) << 1 << InfoFile::ReadResult::Damaged << "Grandma's"
+                                    << "911"
                                     << "";
-    QTest::newRow("record 2 of a one-record file") << full << 2 << InfoFile::ReadResult::NoRecord << "" << "" << "";
+    QTest::newRow("record 2 of a one-record file") << full << 2 << InfoFile::ReadResult::NoRecord << ""
+                                                   << ""
+                                                   << "";
 }
 
 void TestInfoFile::shortFileReadsItsWholeFieldsAndStaysUntouched()
