@@ -90,6 +90,19 @@ void keepCopy(FileDamage &damage, const QDateTime &when)
         damage.copyError = QStringLiteral("the file %1").arg(why);
         return;
     }
+    // A file left damaged is met again at the next start: its earlier copy already keeps it.
+    const QFileInfo info(damage.path);
+    const QStringList earlier = info.dir().entryList({info.fileName() + QStringLiteral(".damaged-*")},
+                                                     QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &name : earlier) {
+        const QString path = info.dir().filePath(name);
+        QFile copy(path);
+        if (QFileInfo(path).size() == bytes.size() && !QFileInfo(path).isSymLink() && copy.open(QIODevice::ReadOnly)
+            && copy.readAll() == bytes) {
+            damage.copy = path;
+            return;
+        }
+    }
     for (int attempt = 1; attempt < 1000; ++attempt) {
         QFile copy(copyName(damage.path, when, attempt));
         // NewOnly: an earlier copy, or anything else of that name, is never replaced.

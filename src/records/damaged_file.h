@@ -25,7 +25,8 @@ constexpr qint64 SettingsSizeLimit = 1024 * 1024;
 // seconds keep two starts apart; a name already taken gets "-2", "-3", ...
 QString copyName(const QString &path, const QDateTime &when, int attempt = 1);
 
-// Copies the file's bytes beside it under copyName(); never replaces an existing file. Fills
+// Copies the file's bytes beside it under copyName(); never replaces an existing file, and an
+// earlier copy holding the same bytes serves instead of a new one. Fills
 // `damage.copy`, or `damage.copyError` when the file cannot be read or the copy not written.
 void keepCopy(FileDamage &damage, const QDateTime &when);
 // Renames the file (or whatever is at the path) aside under copyName(), so a new one can be

@@ -106,10 +106,14 @@ void TestStartupFileCheck::damagedFilesAreKeptAndReported()
     QCOMPARE(readAll(m_paths.passwordFile), QByteArray("Secre"));
     QVERIFY(DamagedFile::describe(found[4]).contains(QStringLiteral("stay locked")));
 
-    // A second start a second later keeps another copy, never one over the first.
+    // A start in the same second with the file changed keeps another copy, never one over the
+    // first; a start with the file as it was reports it again and names the copy it has.
+    QVERIFY(writeAll(m_paths.infoFile, info.left(100)));
     const QVector<FileDamage> again = StartupFileCheck::run(m_paths, m_settings, m_now);
     QCOMPARE(again.size(), 4);
     QCOMPARE(again[0].copy, m_paths.infoFile + QStringLiteral(".damaged-20261214-010203-2"));
+    QCOMPARE(again[1].copy, found[1].copy);
+    QCOMPARE(readAll(found[0].copy), info);
 }
 
 void TestStartupFileCheck::emptyInfoFileIsRemoved()

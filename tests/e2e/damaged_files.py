@@ -61,7 +61,7 @@ def texts(window):
     return [acc.name for acc in walk(window) if acc.getRoleName() == "label" and acc.name]
 
 
-def read_messages(count):
+def read_messages(count, shot="damaged-file"):
     """Reads and closes the start's messages; returns their texts."""
     said = []
     for i in range(count):
@@ -71,7 +71,7 @@ def read_messages(count):
             fail("the message says nothing about a file: %r" % texts(box))
         said.append(text)
         time.sleep(0.3)
-        screenshot(shots + "/damaged-file-%d.png" % (i + 1), box)
+        screenshot(shots + "/%s-%d.png" % (shot, i + 1), box)
         press(wait_for("OK", lambda: find("push button", "OK", box)))
         wait_for("the message to close", lambda: not showing(box), timeout=5)
     return said
@@ -167,9 +167,12 @@ try:
     with open(ini, "a") as f:
         f.write("UsePassword=True\n")
     proc = subprocess.Popen([program, "--data-dir", dd], env=env)
-    said = read_messages(1)
-    if password_file not in said[0]:
-        fail("the start's message does not name the password file: %r" % said)
+    # The sitter file, still cut, is told of again; its copy from the first start still keeps it.
+    said = read_messages(2, "damaged-file-again")
+    if not any(password_file in text for text in said) or not any(sitters in text for text in said):
+        fail("the start's messages do not name the password and sitter files: %r" % said)
+    if len(copies_of(sitters)) != 1:
+        fail("the sitter file was copied again: %r" % copies_of(sitters))
     main = wait_for("the main window", lambda: find("frame", "The Hushby v2.0"))
     settled(main)
     press(find("push button", "Sitter List", main))

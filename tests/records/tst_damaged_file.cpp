@@ -194,6 +194,10 @@ void TestDamagedFile::copyNamesSortAndNeverReplace()
     QCOMPARE(readAll(second.copy), QByteArray("second"));
     QCOMPARE(readAll(path), QByteArray("second"));
     QCOMPARE(QFile::permissions(second.copy) & 0x0077, QFileDevice::Permissions{});
+    // Met again unchanged at a later start: the earlier copy keeps it already.
+    FileDamage again{path, QStringLiteral("is cut short"), {}, {}, {}};
+    DamagedFile::keepCopy(again, when.addDays(1));
+    QCOMPARE(again.copy, second.copy);
 
     // A folder has no bytes to copy: no copy, and the reason.
     const QString folder = m_dir->filePath(QStringLiteral("Hushby.brw"));
