@@ -25,6 +25,8 @@ public:
     // What is wrong with the file, when it cannot be read or holds no whole record; the protected
     // actions then stay locked.
     FileDamage damage() const;
+    // A whole, readable record is stored: switching the password on will not lock anyone out.
+    bool isUsable() const { return isStored() && !damage().damaged(); }
 
     // Stores the new password (trimmed, cut to 14). On failure `why` says what went wrong.
     bool WritePassword(const QString &newPassword, QString *why = nullptr);

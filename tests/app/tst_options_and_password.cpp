@@ -307,7 +307,7 @@ void TestOptionsAndPassword::passwordOnNeedsAPassword()
     QCOMPARE(p.f.storedSetting("UsePassword"), on ? QString("True") : QString("False"));
     QCOMPARE(p.f.state->flags().UsePassword, on);
     QCOMPARE(stillOpen, !on);
-    QCOMPARE(p.windows.password().isStored(), on);
+    QCOMPARE(p.windows.password().isUsable(), on);
     // Nothing else is stored until the parents save again.
     QCOMPARE(p.startTime()->isVisible(), on);
     const QStringList messages = p.f.log.with("message:");

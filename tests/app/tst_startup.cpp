@@ -124,7 +124,7 @@ void TestStartup::damagedFilesAreToldFirstAndShownAsFarAsWhole()
     InfoRecord record;
     record.setField(InfoRecord::WeAreAt, "At Grandma's");
     record.setField(InfoRecord::PolicePhone, "555-0199");
-    record.setField(InfoRecord::Bedtime, "8:30 pm");
+    record.setField(InfoRecord::Dinner, "Soup");
     const QByteArray cut = record.toBytes().left(InfoRecord::RecordLength / 2);
     {
         QFile file(f.state->paths().infoFile);
@@ -146,7 +146,7 @@ void TestStartup::damagedFilesAreToldFirstAndShownAsFarAsWhole()
     MainWindow *main = startup->mainWindow();
     QCOMPARE(main->pages()->answerFor(InfoRecord::WeAreAt)->text(), QString("At Grandma's"));
     QCOMPARE(main->pages()->answerFor(InfoRecord::PolicePhone)->text(), QString("555-0199"));
-    QCOMPARE(main->pages()->answerFor(InfoRecord::Bedtime)->text(), QString()); // past the cut
+    QCOMPARE(main->pages()->answerFor(InfoRecord::Dinner)->text(), QString()); // past the cut
     QFile file(f.state->paths().infoFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), cut);
