@@ -40,11 +40,14 @@ int printSheet(const CommandLine &options, const QString &dataDir)
     InfoRecord record;
     const QString infoPath = QDir(dataDir).filePath("Hushby.dta");
     QString error;
-    // Reading would create a missing file; a sheet of blanks needs no file.
-    if (QFileInfo::exists(infoPath) && InfoFile::read(infoPath, 1, record, &error) == InfoFile::ReadResult::Error) {
+    const InfoFile::ReadResult read = InfoFile::read(infoPath, 1, record, &error);
+    if (read == InfoFile::ReadResult::Error) {
         std::fprintf(stderr, "hushby: cannot read %s: %s\n", qPrintable(infoPath), qPrintable(error));
         return 1;
     }
+    if (read == InfoFile::ReadResult::Damaged)
+        std::fprintf(stderr, "hushby: note: %s is damaged (%s); the sheet shows the fields still whole in it.\n",
+                     qPrintable(infoPath), qPrintable(error));
     SettingsFlags family;
     SettingsStore().LoadSettings(family);
     const InfoSheet sheet = InfoSheet::from(record, family, QDate::currentDate());
@@ -125,8 +128,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "hushby: cannot use the data folder %s\n", qPrintable(QDir::toNativeSeparators(dataDir)));
         return 1;
     }
-    // A save cut short by a kill leaves its temporary file; nothing else will ever remove it.
-    FileAccess::removeStaleSaves(dataDir, {QStringLiteral("Hushby.dta"), QStringLiteral("words.txt")});
     // The password folder is private to the user.
     const QString passwordDir = AppState::userDataDir();
     if (QDir().mkpath(passwordDir))

@@ -6,10 +6,12 @@
 #include "core/app_logic.h"
 #include "core/app_state.h"
 #include "core/speaker_warp_setting.h"
+#include "core/startup_file_check.h"
 #include "records/settings_store.h"
 #include "services/recognizer.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QShortcut>
 #include <QTimer>
@@ -52,6 +54,11 @@ Program::Program(const QString &dataDir, const QString &passwordDir) : m_voice(V
     services.dialer = &m_voice.dialer();
     services.phrases = &m_voice.phrases();
     m_state = std::make_unique<AppState>(services, dataDir, SettingsStore::defaultPath(), passwordDir);
+    // Before anything reads the files: a save cut short by a kill leaves its temporary file, which
+    // nothing else would ever remove, and a damaged file must be kept before it can be saved over.
+    StartupFileCheck::removeLeftovers(m_state->paths(), m_state->store.path());
+    const QVector<FileDamage> damaged
+        = StartupFileCheck::run(m_state->paths(), m_state->store.path(), QDateTime::currentDateTime());
     // The dialer follows the settings: the module is loaded only once they exist.
     m_voice.attach(m_state->settings);
     // Read with the settings at start-up, before the grammar is loaded at the learned warp.
@@ -59,6 +66,7 @@ Program::Program(const QString &dataDir, const QString &passwordDir) : m_voice(V
     m_logic = std::make_unique<AppLogic>(*m_state);
     m_windows = std::make_unique<ProgramWindows>(*m_state);
     m_startup = std::make_unique<Startup>(*m_state, *m_logic, *m_windows);
+    m_startup->setDamagedFiles(damaged);
     m_windows->setAboutOpener([this] {
         m_state->setAboutMode(true);
         if (SplashWindow *splash = m_startup->splash()) {

@@ -164,6 +164,13 @@ bool ProgramWindows::askPassword()
         offerPassword();
         return true;
     }
+    // The right password could never be told from a wrong one: the person is told why instead.
+    const FileDamage damage = m_password->damage();
+    if (damage.damaged()) {
+        if (Prompter *prompter = m_state.services.prompter)
+            prompter->message(DamagedFile::describe(damage), "Password File Damaged", Prompter::Icon::Critical);
+        return false;
+    }
     m_password->clearTyped();
     const bool topmost = m_state.topWindowOn() && m_keepOnTop;
     {

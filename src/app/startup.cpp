@@ -5,7 +5,9 @@
 #include "controls/command_button.h"
 #include "core/app_logic.h"
 #include "core/app_state.h"
+#include "core/startup_file_check.h"
 #include "services/event_pump.h"
+#include "services/prompter.h"
 #include "windows/personal_info_window.h"
 
 #include <QGuiApplication>
@@ -36,6 +38,10 @@ Startup::~Startup()
 
 void Startup::run()
 {
+    if (Prompter *prompter = m_state.services.prompter)
+        for (const FileDamage &damage : std::as_const(m_damaged))
+            prompter->message(DamagedFile::describe(damage), StartupFileCheck::messageTitle(), Prompter::Icon::Warning);
+    m_damaged.clear();
     splashCreate();
     splashLoad();
 }

@@ -4,6 +4,9 @@
 
 #include "app/main_window.h"
 #include "app/splash_window.h"
+#include "records/damaged_file.h"
+
+#include <QVector>
 
 class AppLogic;
 class AppState;
@@ -16,6 +19,9 @@ class Startup : public QObject
 public:
     Startup(AppState &state, AppLogic &logic, WindowOpener &windows, QObject *parent = nullptr);
     ~Startup() override;
+
+    // Files found damaged before start: each is reported first, before the settings are read.
+    void setDamagedFiles(const QVector<FileDamage> &damaged) { m_damaged = damaged; }
 
     // Creates the splash (settings, first-run personal information) and loads it.
     void run();
@@ -37,4 +43,5 @@ private:
     WindowOpener &m_windows;
     QPointer<SplashWindow> m_splash;
     QPointer<MainWindow> m_main;
+    QVector<FileDamage> m_damaged;
 };

@@ -1,11 +1,19 @@
 #include "core/password_check.h"
 
+#include "records/damaged_file.h"
+
 #include <QFileInfo>
 
 bool PasswordCheck::isStored() const
 {
+    // Anything in the file's place counts: a damaged file must lock, not open, the windows.
     const QFileInfo info(m_path);
-    return info.isFile() && info.size() >= PasswordFile::RecordLength;
+    return info.exists() || info.isSymLink();
+}
+
+FileDamage PasswordCheck::damage() const
+{
+    return DamagedFile::checkPasswordFile(m_path);
 }
 
 bool PasswordCheck::WritePassword(const QString &newPassword, QString *why)
@@ -19,7 +27,8 @@ bool PasswordCheck::WritePassword(const QString &newPassword, QString *why)
 bool PasswordCheck::CheckPassword()
 {
     bool found = false;
-    PasswordFile::read(m_path, m_record, &found);
+    if (!PasswordFile::read(m_path, m_record, &found).ok || !found)
+        return false;
     return m_typed == PasswordFile::passwordOf(m_record);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "records/damaged_file.h"
 #include "records/fixed_field.h"
 #include "records/password_file.h"
 
@@ -18,12 +19,18 @@ public:
         WrongClose, // the third wrong entry of the run: the prompt closes
     };
 
-    // True once a password record exists; without one the protected actions are not locked.
+    // True once anything is in the password file's place; without it the protected actions are
+    // not locked.
     bool isStored() const;
+    // What is wrong with the file, when it cannot be read or holds no whole record; the protected
+    // actions then stay locked.
+    FileDamage damage() const;
+    // A whole, readable record is stored: switching the password on will not lock anyone out.
+    bool isUsable() const { return isStored() && !damage().damaged(); }
 
     // Stores the new password (trimmed, cut to 14). On failure `why` says what went wrong.
     bool WritePassword(const QString &newPassword, QString *why = nullptr);
-    // Compares TypedPassword with the stored one. An unreadable file leaves the last record read.
+    // Compares TypedPassword with the stored one; false when the file holds no readable record.
     bool CheckPassword();
 
     // Every protected action starts from an empty entry, so cancelling passes only an empty password.

@@ -9,8 +9,13 @@
 
 namespace {
 
-const QByteArray kHeader = QByteArrayLiteral("date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents");
-constexpr int kFieldCount = 9;
+// Logs written before lines carried their end mark have the old header and nine fields a line.
+const QByteArray kOldHeader = QByteArrayLiteral("date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents");
+const QByteArray kHeader = kOldHeader + QByteArrayLiteral("\tend");
+// The last field of every line: a line cut anywhere lacks it, so a cut never reads as whole.
+const QString kEndMark = QStringLiteral("end");
+constexpr int kOldFieldCount = 9;
+constexpr int kFieldCount = 10;
 constexpr int kMaxRecord = 32767;
 constexpr int kMaxHours = 32767;
 
@@ -69,18 +74,31 @@ bool readInteger(const QString &text, qint64 low, qint64 high, qint64 &out)
     return true;
 }
 
-// One evening line, without its line end; on failure `why` says which field is wrong.
-bool parseLine(const QByteArray &bytes, Evening &e, QString &why)
+// One evening line, without its line end; on failure `why` says which field is wrong. Lines of
+// an old log (`marked` false) have no end mark.
+bool parseLine(const QByteArray &bytes, Evening &e, QString &why, bool marked = true)
 {
     const QString text = QString::fromUtf8(bytes);
     if (text.toUtf8() != bytes) {
         why = QStringLiteral("it is not UTF-8 text");
         return false;
     }
-    const QStringList f = text.split(QLatin1Char('\t'));
-    if (f.size() != kFieldCount) {
-        why = QStringLiteral("it has %1 fields, not %2").arg(f.size()).arg(kFieldCount);
+    QStringList f = text.split(QLatin1Char('\t'));
+    const int fieldCount = marked ? kFieldCount : kOldFieldCount;
+    if (marked && f.size() < fieldCount) {
+        why = QStringLiteral("it is cut short: it has %1 of its %2 fields").arg(f.size()).arg(fieldCount);
         return false;
+    }
+    if (f.size() != fieldCount) {
+        why = QStringLiteral("it has %1 fields, not %2").arg(f.size()).arg(fieldCount);
+        return false;
+    }
+    if (marked) {
+        if (f.last() != kEndMark) {
+            why = QStringLiteral("it is cut short: its end mark \"%1\" is missing").arg(kEndMark);
+            return false;
+        }
+        f.removeLast();
     }
     if (!readDate(f[0], e.date)) {
         why = QStringLiteral("the date \"%1\" is not a date written YYYY-MM-DD").arg(f[0]);
@@ -153,6 +171,25 @@ Loaded load(const QString &path)
     return l;
 }
 
+// An old log, read whole, gets the new header and the end mark on each line before a line is
+// added: from then on every line can show whether it is whole.
+QByteArray withEndMarks(const QByteArray &bytes)
+{
+    if (!bytes.startsWith(kOldHeader) || bytes.startsWith(kHeader))
+        return bytes;
+    QList<QByteArray> lines = bytes.split('\n');
+    const bool endsWithLf = lines.last().isEmpty();
+    if (endsWithLf)
+        lines.removeLast();
+    lines[0] = kHeader;
+    for (int i = 1; i < lines.size(); ++i)
+        lines[i] += '\t' + kEndMark.toUtf8();
+    QByteArray out = lines.join('\n');
+    if (endsWithLf)
+        out += '\n';
+    return out;
+}
+
 } // namespace
 
 EveningLog::ReadOutcome EveningLog::parse(const QByteArray &bytes)
@@ -173,12 +210,13 @@ EveningLog::ReadOutcome EveningLog::parse(const QByteArray &bytes)
         out.error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
         return out;
     };
-    if (lines.isEmpty() || lines.first() != kHeader)
+    if (lines.isEmpty() || (lines.first() != kHeader && lines.first() != kOldHeader))
         return damaged(1, QStringLiteral("it is not the log's header"));
+    const bool marked = lines.first() == kHeader;
     for (int i = 1; i < lines.size(); ++i) {
         Evening e;
         QString why;
-        if (!parseLine(lines[i], e, why))
+        if (!parseLine(lines[i], e, why, marked))
             return damaged(i + 1, why);
         out.evenings << e;
     }
@@ -202,6 +240,7 @@ QByteArray EveningLog::line(const Evening &e)
         QString::number(e.minutes),
         oneField(e.wage),
         QString::number(e.cents),
+        kEndMark,
     };
     return f.join(QLatin1Char('\t')).toUtf8() + '\n';
 }
@@ -228,7 +267,7 @@ bool EveningLog::append(const QString &path, const Evening &evening, QString *er
                             .arg(old.outcome.error.section(QStringLiteral(": "), 1)));
         return fail(old.outcome.error.isEmpty() ? QStringLiteral("cannot be read") : old.outcome.error);
     }
-    QByteArray bytes = old.bytes;
+    QByteArray bytes = withEndMarks(old.bytes);
     if (bytes.isEmpty())
         bytes = kHeader + '\n';
     else if (!bytes.endsWith('\n'))

@@ -16,6 +16,20 @@ bool fail(QString *error, const QString &text)
 
 } // namespace
 
+InfoRecord InfoFile::wholeFieldsOf(const QByteArray &part)
+{
+    if (part.size() >= InfoRecord::RecordLength)
+        return InfoRecord::fromBytes(part.left(InfoRecord::RecordLength));
+    QByteArray bytes = InfoRecord().toBytes();
+    int end = 0;
+    for (int f = 1; f <= InfoRecord::FieldCount; ++f)
+        if (InfoRecord::offset(f) + InfoRecord::width(f) <= part.size())
+            end = InfoRecord::offset(f) + InfoRecord::width(f);
+    if (end > 0)
+        std::copy(part.cbegin(), part.cbegin() + end, bytes.begin());
+    return InfoRecord::fromBytes(bytes);
+}
+
 InfoFile::ReadResult InfoFile::read(const QString &path, int recordNo, InfoRecord &out, QString *error)
 {
     if (recordNo < 1) {
@@ -23,12 +37,11 @@ InfoFile::ReadResult InfoFile::read(const QString &path, int recordNo, InfoRecor
         return ReadResult::Error;
     }
     QFile file(path);
-    if (!QFileInfo::exists(path)) {
-        // The first start creates the file empty; the first save fills it.
-        if (!FileAccess::createPrivate(path) && !QFileInfo::exists(path)) { // not made by someone else meanwhile
-            fail(error, QStringLiteral("Cannot create the file."));
-            return ReadResult::Error;
-        }
+    // A file never saved reads blank; the first save makes it. An empty file left in its place
+    // would read the same as one cut to nothing.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+        out = InfoRecord();
+        return ReadResult::NoRecord;
     }
     // Read-only access is enough to show the file: a file the user has locked still loads.
     QString why;
@@ -37,9 +50,26 @@ InfoFile::ReadResult InfoFile::read(const QString &path, int recordNo, InfoRecor
         return ReadResult::Error;
     }
     const qint64 start = qint64(recordNo - 1) * InfoRecord::RecordLength;
-    if (file.size() < start + InfoRecord::RecordLength) {
+    if (file.size() <= start) {
         out = InfoRecord();
-        return ReadResult::NoRecord;
+        if (recordNo > 1)
+            return ReadResult::NoRecord;
+        fail(error, QStringLiteral("The file is empty."));
+        return ReadResult::Damaged;
+    }
+    if (file.size() < start + InfoRecord::RecordLength) {
+        // Cut short: the fields that are still whole are kept, the rest reads blank.
+        if (!file.seek(start)) {
+            fail(error, file.errorString());
+            return ReadResult::Error;
+        }
+        const QByteArray part = file.read(InfoRecord::RecordLength);
+        out = wholeFieldsOf(part);
+        fail(error,
+             QStringLiteral("The record is cut short: %1 of its %2 bytes.")
+                 .arg(part.size())
+                 .arg(InfoRecord::RecordLength));
+        return ReadResult::Damaged;
     }
     if (!file.seek(start)) {
         fail(error, file.errorString());

@@ -7,12 +7,16 @@
 class InfoFile
 {
 public:
-    enum class ReadResult { Ok, NoRecord, Error };
+    enum class ReadResult { Ok, NoRecord, Damaged, Error };
 
-    // Ok: `out` holds the record. NoRecord: the file (created empty when missing) does not reach
-    // the record's end; `out` becomes an all-blank record and the file is left as it was.
-    // Error: the file cannot be created, opened or read; `out` is left unchanged.
+    // Ok: `out` holds the record. NoRecord: the file is missing, or a record past the first lies
+    // beyond its end; `out` becomes an all-blank record. Damaged: the file is empty or ends inside
+    // the record; `out` holds the fields still whole, blanks for the rest, and `error` says what
+    // is wrong. Error: the file cannot be opened or read; `out` is left unchanged. Reading never
+    // changes the file.
     static ReadResult read(const QString &path, int recordNo, InfoRecord &out, QString *error = nullptr);
+    // The record made of the fields that lie whole within `part`, the start of a record.
+    static InfoRecord wholeFieldsOf(const QByteArray &part);
 
     // Writes `rec` as record `recordNo`, keeping every other byte of the file. The new contents go
     // to a temporary file that replaces the old one in one rename, so a failed save leaves the old

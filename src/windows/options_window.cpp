@@ -176,10 +176,10 @@ void OptionsWindow::save()
 {
     // Switching the password on with none stored would lock the parents out of every protected
     // action, this window included: a password is set first, or the option stays off.
-    if (m_checks[UsePassword]->isChecked() && !m_password.isStored()) {
+    if (m_checks[UsePassword]->isChecked() && !m_password.isUsable()) {
         WritePasswordWindow window(m_state, m_password, this);
         window.exec();
-        if (!m_password.isStored()) {
+        if (!m_password.isUsable()) {
             m_checks[UsePassword]->setChecked(false);
             if (m_state.services.prompter)
                 m_state.services.prompter->message(

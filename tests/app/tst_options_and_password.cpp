@@ -8,6 +8,7 @@
 #include "core/info_line.h"
 #include "core/password_check.h"
 #include "core/sound_services.h"
+#include "support/file_faults.h"
 #include "support/modal_handler.h"
 #include "windows/help_viewer.h"
 #include "windows/info_window.h"
@@ -73,6 +74,8 @@ private slots:
     void prompt_data();
     void prompt();
     void noStoredPasswordDoesNotLockOut();
+    void damagedPasswordFileLocksAndSaysWhere_data();
+    void damagedPasswordFileLocksAndSaysWhere();
     void newPasswordRefusals();
     void longPasswordIsAskedAsItWasSet_data();
     void longPasswordIsAskedAsItWasSet();
@@ -307,7 +310,7 @@ void TestOptionsAndPassword::passwordOnNeedsAPassword()
     QCOMPARE(p.f.storedSetting("UsePassword"), on ? QString("True") : QString("False"));
     QCOMPARE(p.f.state->flags().UsePassword, on);
     QCOMPARE(stillOpen, !on);
-    QCOMPARE(p.windows.password().isStored(), on);
+    QCOMPARE(p.windows.password().isUsable(), on);
     // Nothing else is stored until the parents save again.
     QCOMPARE(p.startTime()->isVisible(), on);
     const QStringList messages = p.f.log.with("message:");
@@ -398,6 +401,51 @@ void TestOptionsAndPassword::noStoredPasswordDoesNotLockOut()
     ModalHandler<LoginWindow> login([&](LoginWindow *w) { w->reject(); });
     QVERIFY(!p.windows.askPassword());
     QVERIFY(login.handled());
+}
+
+void TestOptionsAndPassword::damagedPasswordFileLocksAndSaysWhere_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("cut to 5 bytes") << QByteArray("Sesam") << false << false;
+    QTest::newRow("folder") << QByteArray() << true << false;
+    QTest::newRow("unreadable") << QByteArray("Sesame        ") << false << true;
+}
+
+void TestOptionsAndPassword::damagedPasswordFileLocksAndSaysWhere()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, folder);
+    QFETCH(bool, unreadable);
+    Program p({"UsePassword"});
+    QVERIFY(p.windows.password().WritePassword("Sesame"));
+    const QString path = p.windows.password().path();
+    QVERIFY(QFile::remove(path));
+    if (folder) {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    if (unreadable)
+        QVERIFY(QFile::setPermissions(path, {}));
+    PermissionChecksOn asUser;
+    // The prompt would take the right password and call it wrong: it is not shown at all.
+    ModalHandler<LoginWindow> login([&](LoginWindow *w) {
+        w->passwordBox()->setText("Sesame");
+        w->okPressed();
+        w->reject();
+    });
+    QVERIFY(!p.windows.askPassword());
+    QVERIFY(!login.handled());
+    QVERIFY(p.f.log.with("question:").isEmpty());
+    const QStringList messages = p.f.log.with("message:");
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith("Password File Damaged|") && messages[0].contains(path)
+                 && messages[0].contains("stay locked") && !messages[0].contains("Wrong Password"),
+             qPrintable(messages[0]));
 }
 
 void TestOptionsAndPassword::newPasswordRefusals()

@@ -5,7 +5,9 @@
 #include "app/startup.h"
 #include "app/today_info_pages.h"
 #include "controls/command_button.h"
+#include "core/startup_file_check.h"
 #include "core/voice_grammar.h"
+#include "records/info_file.h"
 #include "support/modal_handler.h"
 #include "windows/personal_info_window.h"
 
@@ -68,6 +70,7 @@ class TestStartup : public QObject
     Q_OBJECT
 private slots:
     void firstRunOrder();
+    void damagedFilesAreToldFirstAndShownAsFarAsWhole();
     void storedName_data();
     void storedName();
     void personalInfoEnterSavesInOneFace();
@@ -101,8 +104,8 @@ void TestStartup::firstRunOrder()
     QVERIFY(startup->splash()->isVisible());
     QVERIFY(timer(main, "Timer2")->isActive());
     QCOMPARE(timer(main, "Timer2")->interval(), 3000);
-    // A missing data file is created empty and shows empty answers.
-    QCOMPARE(QFileInfo(f.state->paths().infoFile).size(), 0);
+    // A missing data file shows empty answers and is not made before a save.
+    QVERIFY(!QFileInfo::exists(f.state->paths().infoFile));
     QCOMPARE(main->pages()->answerFor(InfoRecord::PolicePhone)->text(), QString());
 
     // The start-up timer takes the splash away and then shows Getting Started, once.
@@ -112,6 +115,42 @@ void TestStartup::firstRunOrder()
     QVERIFY(!f.state->firstRun());
     main->splashTimeout();
     QCOMPARE(f.log.with("open:"), QStringList({"Started"}));
+}
+
+void TestStartup::damagedFilesAreToldFirstAndShownAsFarAsWhole()
+{
+    AppFixture f;
+    f.storeSetting("Name", "Smith");
+    InfoRecord record;
+    record.setField(InfoRecord::WeAreAt, "At Grandma's");
+    record.setField(InfoRecord::PolicePhone, "555-0199");
+    record.setField(InfoRecord::Dinner, "Soup");
+    const QByteArray cut = record.toBytes().left(InfoRecord::RecordLength / 2);
+    {
+        QFile file(f.state->paths().infoFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cut);
+    }
+    const QVector<FileDamage> damaged
+        = StartupFileCheck::run(f.state->paths(), f.state->store.path(), QDateTime::currentDateTime());
+    QCOMPARE(damaged.size(), 1);
+    ShowRecorder rec(f.log);
+    auto startup = f.startup();
+    startup->setDamagedFiles(damaged);
+    startup->run();
+
+    QStringList shown = f.entries();
+    shown.removeAll("show:");
+    QCOMPARE(shown.first(), "message:Damaged File|" + DamagedFile::describe(damaged[0]));
+    QVERIFY(shown.indexOf("show:Main") > 0);
+    MainWindow *main = startup->mainWindow();
+    QCOMPARE(main->pages()->answerFor(InfoRecord::WeAreAt)->text(), QString("At Grandma's"));
+    QCOMPARE(main->pages()->answerFor(InfoRecord::PolicePhone)->text(), QString("555-0199"));
+    QCOMPARE(main->pages()->answerFor(InfoRecord::Dinner)->text(), QString()); // past the cut
+    QFile file(f.state->paths().infoFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), cut);
+    QCOMPARE(f.log.with("message:").size(), 1);
 }
 
 void TestStartup::storedName_data()

@@ -184,6 +184,12 @@ void TestEveningStatement::logThatCannotBeRead_data()
     QTest::newRow("damaged line") << QByteArray("date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\n"
                                                 "2024-01-01\tAnn\t1\t2024-01-01T18:00:00Z\n")
                                   << false << "damaged at line 2";
+    // Cut in its cents: read without the end mark, "3000" would pass for "30".
+    QTest::newRow("last line cut short") << QByteArray(
+        "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\tend\n"
+        "2024-01-01\tAnn\t1\t2024-01-01T18:00:00Z\t2024-01-01T22:00:00Z\t4\t0\t7.50\t3000\tend\n"
+        "2024-01-02\tAnn\t1\t2024-01-02T18:00:00Z\t2024-01-02T22:00:00Z\t4\t0\t7.50\t30")
+                                         << false << "damaged at line 3";
     QTest::newRow("a folder in its place") << QByteArray() << true << "cannot be read";
 }
 

@@ -2,6 +2,7 @@
 #include "core/info_line.h"
 #include "core/password_check.h"
 #include "core/top_window_mode.h"
+#include "support/file_faults.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -14,6 +15,8 @@ private slots:
     void typedAgainstStored();
     void thirdWrongEntryOfTheRunCloses();
     void nothingStoredIsNotAPassword();
+    void damagedFileLocks_data();
+    void damagedFileLocks();
     void centre_data();
     void centre();
     void topWindowModeTicks();
@@ -90,12 +93,57 @@ void TestPasswordCheck::nothingStoredIsNotAPassword()
     // Nothing read: no entry matches the empty record, not even an empty one.
     QVERIFY(!check.CheckPassword());
     QVERIFY(!check.isStored());
+    QVERIFY(!check.damage().damaged());
     // A folder in the file's place cannot be written, and says why.
     QVERIFY(QDir().mkpath(check.path()));
     QString why;
     QVERIFY(!check.WritePassword("pw", &why));
     QVERIFY(!why.isEmpty());
-    QVERIFY(!check.isStored());
+}
+
+void TestPasswordCheck::damagedFileLocks_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cut to 5 bytes") << QByteArray("Secre") << false << false << "is cut short: 5 bytes of its 14";
+    QTest::newRow("empty") << QByteArray() << false << false << "is cut short: 0 bytes";
+    QTest::newRow("folder") << QByteArray() << true << false << "is a folder";
+    QTest::newRow("unreadable") << QByteArray("Secret        ") << false << true << "cannot be read";
+}
+
+void TestPasswordCheck::damagedFileLocks()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, folder);
+    QFETCH(bool, unreadable);
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    PasswordCheck check(dir.filePath("lghfil.brw"));
+    QVERIFY(check.WritePassword("Secret"));
+    check.setTyped("Secret");
+    QVERIFY(check.CheckPassword()); // a good record read once is not kept for later
+    QVERIFY(QFile::remove(check.path()));
+    if (folder) {
+        QVERIFY(QDir().mkdir(check.path()));
+    } else {
+        QFile f(check.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+    if (unreadable)
+        QVERIFY(QFile::setPermissions(check.path(), {}));
+    PermissionChecksOn asUser;
+    // Locked, not open: the protected windows must not pass for unprotected ones.
+    QVERIFY(check.isStored());
+    const FileDamage damage = check.damage();
+    QVERIFY2(damage.how.contains(how), qPrintable(damage.how));
+    const QString said = DamagedFile::describe(damage);
+    QVERIFY2(said.contains(check.path()) && said.contains("remove the file"), qPrintable(said));
+    QVERIFY(!check.CheckPassword());
+    check.clearTyped();
+    QVERIFY(!check.CheckPassword());
 }
 
 void TestPasswordCheck::centre_data()

@@ -61,7 +61,7 @@ struct Fixture {
     }
 };
 
-const QByteArray kHeader = "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\n";
+const QByteArray kHeader = "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\tend\n";
 } // namespace
 
 class TestSitterListEvenings : public QObject
@@ -110,14 +110,15 @@ void TestSitterListEvenings::addTimerPutsTheEveningDown()
     f.list->addTimer();
     QCOMPARE(f.list->box(5), QStringLiteral("7.40"));
     const QByteArray date = kEvening.toLocalTime().date().toString(Qt::ISODate).toLatin1();
-    const QByteArray ann = date + "\tAnn Lee\t1\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t7.25\t3263\n";
+    const QByteArray ann = date + "\tAnn Lee\t1\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t7.25\t3263\tend\n";
     QCOMPARE(f.logBytes(), kHeader + ann);
 
     // The next sitter, with a name that would break the line as stored.
     f.list->next();
     f.list->addTimer();
     QCOMPARE(f.logBytes(),
-             kHeader + ann + date + "\tBo Brown\t2\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t10\t4500\n");
+             kHeader + ann + date
+                 + "\tBo Brown\t2\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t10\t4500\tend\n");
     QVERIFY(f.log.with("message:").isEmpty());
 }
 

@@ -3,9 +3,9 @@ and "alarm on" sounds without a gap while the program stays usable, until the wi
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
+from e2e_support import temporary_home
 from e2e_support import centre, click_at, fail, find, log, record_speaker, samples, say, screenshot, showing, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
@@ -13,7 +13,7 @@ if not os.environ.get("HUSHBY_TEST_AUDIO"):
     log("no test audio server: run the tests through scripts/test.sh")
     sys.exit(77)
 
-home = tempfile.mkdtemp(prefix="hushby-e2e-alarm-")
+home = temporary_home(prefix="hushby-e2e-alarm-")
 config, data, dd = home + "/config", home + "/data", home + "/dd"
 for d in (config + "/The Hushby", data, dd):
     os.makedirs(d)

@@ -1,17 +1,27 @@
 """Drives the real program from outside: finds its windows and controls through the
 accessibility bus, moves the real pointer with xdotool and takes screenshots with import."""
 import array
+import atexit
 import contextlib
 import math
 import os
+import shutil
 import stat
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import wave
 
 import pyatspi
+
+
+def temporary_home(prefix):
+    """A folder for one test's files, removed when the test ends, passed or failed."""
+    home = tempfile.mkdtemp(prefix=prefix)
+    atexit.register(shutil.rmtree, home, ignore_errors=True)
+    return home
 
 
 def log(*args):

@@ -5,13 +5,13 @@ to a sitter's hours is the two and a half hours that passed, and the evening is 
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
+from e2e_support import temporary_home
 from e2e_support import click, fail, find, log, press, screenshot, set_text, showing, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
-home = tempfile.mkdtemp(prefix="hushby-e2e-evening-")
+home = temporary_home(prefix="hushby-e2e-evening-")
 config, dd = home + "/config", home + "/dd"
 for d in (config + "/The Hushby", dd):
     os.makedirs(d)
@@ -100,11 +100,11 @@ try:
 
     with open(evenings, encoding="utf-8") as f:
         lines = f.read().split("\n")
-    if lines[0] != "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents" or len(lines) != 3 \
+    if lines[0] != "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\tend" or len(lines) != 3 \
             or lines[2] != "":
         fail("the evening log holds %r" % lines)
     fields = lines[1].split("\t")
-    if fields[1:3] != ["Ann Smith", "1"] or fields[5:] != ["2", "30", "12.50", "3125"]:
+    if fields[1:3] != ["Ann Smith", "1"] or fields[5:] != ["2", "30", "12.50", "3125", "end"]:
         fail("the evening was put down as %r" % fields)
     if os.stat(evenings).st_mode & 0o777 != 0o600:
         fail("the evening log is not private: %o" % (os.stat(evenings).st_mode & 0o777))

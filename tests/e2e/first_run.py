@@ -4,13 +4,13 @@ import configparser
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
+from e2e_support import temporary_home
 from e2e_support import click, fail, find, log, screenshot, showing, type_text, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
-home = tempfile.mkdtemp(prefix="hushby-e2e-")
+home = temporary_home(prefix="hushby-e2e-")
 env = dict(os.environ, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 data_dir = home + "/dd"
@@ -53,8 +53,8 @@ try:
     ini.read(env["XDG_CONFIG_HOME"] + "/The Hushby/The Hushby.ini")
     if ini.get("Settings", "Name", fallback=None) != "Smith":
         fail("the family name was not stored trimmed")
-    if os.path.getsize(data_dir + "/Hushby.dta") != 0:
-        fail("a new data file should be created empty")
+    if os.path.exists(data_dir + "/Hushby.dta"):
+        fail("the data file was made before anything was saved")
 
     click(find(None, "Close Hushby", main))
     code = proc.wait(timeout=10)

@@ -8,11 +8,11 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
 
+from e2e_support import temporary_home
 from e2e_support import (fail, find, log, loudness, record_speaker, recording_dialer, screenshot, showing, walk,
                          wait_for, write_today_info)
 
@@ -22,7 +22,7 @@ if not shutil.which("openbox"):
     log("openbox is not installed: run the tests through scripts/test.sh")
     sys.exit(77)
 
-home = tempfile.mkdtemp(prefix="hushby-e2e-keys-")
+home = temporary_home(prefix="hushby-e2e-keys-")
 config, data, dd = home + "/config", home + "/data", home + "/dd"
 for d in (config + "/The Hushby", data, dd):
     os.makedirs(d)

@@ -5,13 +5,13 @@ import os
 import stat
 import subprocess
 import sys
-import tempfile
 import time
 
+from e2e_support import temporary_home
 from e2e_support import click, fail, find, log, screenshot, showing, type_text, top_window, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
-home = tempfile.mkdtemp(prefix="hushby-e2e-password-")
+home = temporary_home(prefix="hushby-e2e-password-")
 config, dd = home + "/config", home + "/dd"
 for d in (config + "/The Hushby", dd):
     os.makedirs(d)

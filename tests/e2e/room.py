@@ -4,9 +4,9 @@ answers and read-out numbers start no call."""
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
+from e2e_support import temporary_home
 from e2e_support import (fail, find, in_room, level, log, record_room, recording_dialer, samples, say_in_room,
                          screenshot, showing, turn_down, wait_for, write_today_info)
 
@@ -15,7 +15,7 @@ if not os.environ.get("HUSHBY_TEST_AUDIO"):
     log("no test audio server: run the tests through scripts/test.sh")
     sys.exit(77)
 
-home = tempfile.mkdtemp(prefix="hushby-e2e-room-")
+home = temporary_home(prefix="hushby-e2e-room-")
 config, data, dd = home + "/config", home + "/data", home + "/dd"
 for d in (config + "/The Hushby", data, dd):
     os.makedirs(d)

@@ -6,13 +6,13 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
+from e2e_support import temporary_home
 from e2e_support import click, fail, find, log, press, screenshot, set_text, showing, type_text, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
-home = tempfile.mkdtemp(prefix="hushby-e2e-sitters-")
+home = temporary_home(prefix="hushby-e2e-sitters-")
 config, dd = home + "/config", home + "/dd"
 for d in (config + "/The Hushby", dd):
     os.makedirs(d)

@@ -6,11 +6,11 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
 
+from e2e_support import temporary_home
 from e2e_support import click, extents, fail, find, log, screenshot, showing, type_text, top_window, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
@@ -48,7 +48,7 @@ def display(size):
 
 
 def start(extra_env):
-    home = tempfile.mkdtemp(prefix="hushby-e2e-small-")
+    home = temporary_home(prefix="hushby-e2e-small-")
     config, dd, folder = home + "/config", home + "/dd", home + "/data/the-hushby"
     for d in (config + "/The Hushby", dd, folder):
         os.makedirs(d)

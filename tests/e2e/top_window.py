@@ -6,9 +6,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
+from e2e_support import temporary_home
 from e2e_support import extents, fail, find, log, press, screenshot, showing, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
@@ -16,7 +16,7 @@ if not shutil.which("openbox"):
     log("openbox is not installed: run the tests through scripts/test.sh")
     sys.exit(77)
 
-home = tempfile.mkdtemp(prefix="hushby-e2e-top-")
+home = temporary_home(prefix="hushby-e2e-top-")
 config, dd = home + "/config", home + "/dd"
 for d in (config + "/The Hushby", dd):
     os.makedirs(d)

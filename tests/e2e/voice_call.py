@@ -3,9 +3,9 @@ hands the police number of today's information to the desktop's tel: handler."""
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
+from e2e_support import temporary_home
 from e2e_support import (fail, find, log, loudness, record_speaker, recording_dialer, say, screenshot, showing,
                          wait_for, write_today_info)
 
@@ -14,7 +14,7 @@ if not os.environ.get("HUSHBY_TEST_AUDIO"):
     log("no test audio server: run the tests through scripts/test.sh")
     sys.exit(77)
 
-home = tempfile.mkdtemp(prefix="hushby-e2e-voice-")
+home = temporary_home(prefix="hushby-e2e-voice-")
 config, data, dd = home + "/config", home + "/data", home + "/dd"
 for d in (config + "/The Hushby", data, dd):
     os.makedirs(d)

@@ -6,9 +6,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
+from e2e_support import temporary_home
 from e2e_support import fail, find, log, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
@@ -16,14 +16,14 @@ if not shutil.which("weston"):
     log("weston is not installed: run the tests through scripts/test.sh")
     sys.exit(77)
 
-home = tempfile.mkdtemp(prefix="hushby-e2e-wayland-")
+home = temporary_home(prefix="hushby-e2e-wayland-")
 config, data, dd = home + "/config", home + "/data", home + "/dd"
 for d in (config + "/The Hushby", data, dd):
     os.makedirs(d)
 with open(config + "/The Hushby/The Hushby.ini", "w") as f:
     f.write("[Settings]\nName=Smith\nHomePhone=555-0100\n")
 
-runtime = os.environ.get("XDG_RUNTIME_DIR") or tempfile.mkdtemp(prefix="hushby-e2e-run-")
+runtime = os.environ.get("XDG_RUNTIME_DIR") or temporary_home(prefix="hushby-e2e-run-")
 os.chmod(runtime, 0o700)
 socket = "hushby-wayland-%d" % os.getpid()
 compositor_log = open(home + "/weston.log", "w")

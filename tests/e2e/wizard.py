@@ -3,13 +3,13 @@ pages, finished; the main window shows what was typed, and so does the next run.
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
+from e2e_support import temporary_home
 from e2e_support import click, fail, find, log, screenshot, set_text, showing, type_text, wait_for
 
 program, shots = sys.argv[1], sys.argv[2]
-home = tempfile.mkdtemp(prefix="hushby-e2e-")
+home = temporary_home(prefix="hushby-e2e-")
 env = dict(os.environ, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 os.makedirs(home + "/config/The Hushby")

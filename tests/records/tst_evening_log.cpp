@@ -8,8 +8,12 @@
 #include <QtTest>
 
 namespace {
-const QByteArray kHeader = "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\n";
-const QByteArray kGood = "2026-12-10\tAnna Bell\t3\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t7.25\t3263\n";
+const QByteArray kHeader = "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\tend\n";
+const QByteArray kGood
+    = "2026-12-10\tAnna Bell\t3\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t7.25\t3263\tend\n";
+// Logs written before lines carried the end mark.
+const QByteArray kOldHeader = "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\n";
+const QByteArray kOldGood = "2026-12-10\tAnna Bell\t3\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t7.25\t3263\n";
 
 Evening sample()
 {
@@ -50,6 +54,7 @@ private slots:
     void damagedLinesAreFound_data();
     void damagedLinesAreFound();
     void appendStartsAPrivateLogAndAddsToIt();
+    void appendMarksTheLinesOfAnOldLog();
     void appendLeavesAnUnusableLogAlone_data();
     void appendLeavesAnUnusableLogAlone();
     void pipeIsRefusedWithoutWaiting();
@@ -77,11 +82,13 @@ void TestEveningLog::goodLogsRead_data()
     QTest::newRow("one evening") << kHeader + kGood << 1;
     QTest::newRow("last line without its LF") << kHeader + kGood + kGood.chopped(1) << 2;
     QTest::newRow("empty name and wage, no pay")
-        << kHeader + "2026-01-31\t\t32767\t2026-01-31T23:00:00Z\t2026-02-01T00:00:00Z\t0\t59\t\t0\n"
+        << kHeader + "2026-01-31\t\t32767\t2026-01-31T23:00:00Z\t2026-02-01T00:00:00Z\t0\t59\t\t0\tend\n"
         << 1;
     QTest::newRow("negative pay") << kHeader
-            + "2026-01-31\tJo\t1\t2026-01-31T23:00:00Z\t2026-02-01T00:00:00Z\t1\t0\t-5\t-500\n"
+            + "2026-01-31\tJo\t1\t2026-01-31T23:00:00Z\t2026-02-01T00:00:00Z\t1\t0\t-5\t-500\tend\n"
                                   << 1;
+    QTest::newRow("old log") << kOldHeader + kOldGood + kOldGood << 2;
+    QTest::newRow("old log, last line without its LF") << kOldHeader + kOldGood + kOldGood.chopped(1) << 2;
 }
 
 void TestEveningLog::goodLogsRead()
@@ -98,7 +105,7 @@ void TestEveningLog::lineReadsBackWhatWasWritten()
 {
     QCOMPARE(EveningLog::line(sample()), kGood);
 
-    // Whatever the boxes held, the line keeps its nine fields.
+    // Whatever the boxes held, the line keeps its ten fields.
     Evening odd = sample();
     odd.sitterName = QStringLiteral("  Zoë\tO'Neil\r\nJr.  ");
     odd.wage = QStringLiteral(" $8\t50 ");
@@ -134,7 +141,14 @@ void TestEveningLog::damagedLinesAreFound_data()
     QTest::newRow("eight fields") << kHeader
             + "2026-12-10\tAnna\t3\t2026-12-10T18:05:00Z\t2026-12-10T22:35:09Z\t4\t30\t7.25\n"
                                   << 2;
-    QTest::newRow("ten fields") << kHeader + kGood.chopped(1) + "\textra\n" << 2;
+    QTest::newRow("eleven fields") << kHeader + kGood.chopped(1) + "\textra\n" << 2;
+    // A log cut short: the last line, however much of it is left, lacks its end mark.
+    for (const int cut : {2, 3, 4, 5, 7, 40, int(kGood.size()) - 1})
+        QTest::newRow(qPrintable(QStringLiteral("last line cut by %1 bytes").arg(cut)))
+            << kHeader + kGood + kGood.chopped(cut) << 3;
+    QTest::newRow("end mark misspelt") << withField(9, "End") << 3;
+    QTest::newRow("old line under the new header") << kHeader + kOldGood << 2;
+    QTest::newRow("new line under the old header") << kOldHeader + kGood << 2;
     QTest::newRow("blank line") << kHeader + kGood + "\n" + kGood << 3;
     QTest::newRow("no such day") << withField(0, "2026-02-30") << 3;
     QTest::newRow("date not zero-padded") << withField(0, "2026-2-03") << 3;
@@ -187,6 +201,22 @@ void TestEveningLog::appendStartsAPrivateLogAndAddsToIt()
     QVERIFY(writeAll(m_path, kHeader + kGood.chopped(1)));
     QVERIFY(EveningLog::append(m_path, sample(), &error));
     QCOMPARE(readAll(m_path), kHeader + kGood + kGood);
+}
+
+void TestEveningLog::appendMarksTheLinesOfAnOldLog()
+{
+    for (const QByteArray &old : {kOldHeader + kOldGood, kOldHeader + kOldGood.chopped(1), kOldHeader}) {
+        QVERIFY(writeAll(m_path, old));
+        QString error;
+        QVERIFY2(EveningLog::append(m_path, sample(), &error), qPrintable(error));
+        const QByteArray expected = old == kOldHeader ? kHeader + kGood : kHeader + kGood + kGood;
+        QCOMPARE(readAll(m_path), expected);
+        const EveningLog::ReadOutcome read = EveningLog::read(m_path);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.evenings.size(), old == kOldHeader ? 1 : 2);
+        QCOMPARE(read.evenings.last().cents, qint64(3263));
+        QVERIFY(QFile::remove(m_path));
+    }
 }
 
 void TestEveningLog::appendLeavesAnUnusableLogAlone_data()

@@ -4,10 +4,6 @@
 
 #include <QtTest>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -38,33 +34,6 @@ InfoRecord sample(const QString &where)
     return rec;
 }
 
-// Root writes through permission bits; taking the override capabilities out of the effective set
-// lets a test run as root see a read-only file the way a desktop user does.
-class PermissionChecksOn
-{
-public:
-    PermissionChecksOn()
-    {
-        if (geteuid() != 0)
-            return;
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~PermissionChecksOn()
-    {
-        if (m_dropped)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_dropped = false;
-};
-
 bool run(const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -74,14 +43,16 @@ bool run(const QString &program, const QStringList &args)
 
 } // namespace
 
+Q_DECLARE_METATYPE(InfoFile::ReadResult)
+
 class TestInfoFile : public QObject
 {
     Q_OBJECT
 private slots:
     void init();
-    void missingFileIsCreatedEmpty();
-    void shortFileReadsEmptyAndStaysUntouched_data();
-    void shortFileReadsEmptyAndStaysUntouched();
+    void missingFileReadsBlankAndIsNotMade();
+    void shortFileReadsItsWholeFieldsAndStaysUntouched_data();
+    void shortFileReadsItsWholeFieldsAndStaysUntouched();
     void unreadableLeavesRecordAlone();
     void firstSave();
     void saveKeepsOtherBytes();
@@ -105,49 +76,80 @@ void TestInfoFile::init()
     m_path = m_dir->filePath(QStringLiteral("Hushby.dta"));
 }
 
-void TestInfoFile::missingFileIsCreatedEmpty()
+void TestInfoFile::missingFileReadsBlankAndIsNotMade()
 {
     InfoRecord out = sample(QStringLiteral("left over"));
     QCOMPARE(InfoFile::read(m_path, 1, out), InfoFile::ReadResult::NoRecord);
-    QVERIFY(QFileInfo(m_path).isFile());
-    QCOMPARE(QFileInfo(m_path).size(), 0);
+    QVERIFY(!QFileInfo::exists(m_path));
     for (int f = 1; f <= InfoRecord::FieldCount; ++f)
         QVERIFY(out.trimmed(f).isEmpty());
 }
 
-void TestInfoFile::shortFileReadsEmptyAndStaysUntouched_data()
+void TestInfoFile::shortFileReadsItsWholeFieldsAndStaysUntouched_data()
 {
+    const QByteArray full = sample(QStringLiteral("Grandma's")).toBytes();
+    const int policeEnd = InfoRecord::offset(InfoRecord::PolicePhone) + InfoRecord::width(InfoRecord::PolicePhone);
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<int>("recordNo");
-    QTest::newRow("100 bytes") << QByteArray(100, 'x') << 1;
-    QTest::newRow("one byte short") << block('x').chopped(1) << 1;
-    QTest::newRow("record 2 of a one-record file") << block('x') << 2;
+    QTest::addColumn<InfoFile::ReadResult>("result");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("police");
+    QTest::addColumn<QString>("friendsAllowed");
+    QTest::newRow("empty") << QByteArray() << 1 << InfoFile::ReadResult::Damaged << ""
+                           << ""
+                           << "";
+    QTest::newRow("100 bytes, inside the first field") << full.left(100) << 1 << InfoFile::ReadResult::Damaged << ""
+                                                       << ""
+                                                       << "";
+    QTest::newRow("cut inside a field") << full.left(policeEnd - 1) << 1 << InfoFile::ReadResult::Damaged << "Grandma's"
+                                        << ""
+                                        << "";
+    QTest::newRow("cut after a field") << full.left(policeEnd) << 1 << InfoFile::ReadResult::Damaged << "Grandma's"
+                                       << "911"
+                                       << "";
+    QTest::newRow("one byte short") << full.chopped(1) << 1 << InfoFile::ReadResult::Damaged << "Grandma's"
+                                    << "911"
+                                    << "";
+    QTest::newRow("record 2 of a one-record file") << full << 2 << InfoFile::ReadResult::NoRecord << ""
+                                                   << ""
+                                                   << "";
 }
 
-void TestInfoFile::shortFileReadsEmptyAndStaysUntouched()
+void TestInfoFile::shortFileReadsItsWholeFieldsAndStaysUntouched()
 {
     QFETCH(QByteArray, contents);
     QFETCH(int, recordNo);
+    QFETCH(InfoFile::ReadResult, result);
+    QFETCH(QString, where);
+    QFETCH(QString, police);
+    QFETCH(QString, friendsAllowed);
     writeRaw(m_path, contents);
     InfoRecord out = sample(QStringLiteral("left over"));
-    QCOMPARE(InfoFile::read(m_path, recordNo, out), InfoFile::ReadResult::NoRecord);
-    QVERIFY(out.trimmed(InfoRecord::WeAreAt).isEmpty());
+    QString error;
+    QCOMPARE(InfoFile::read(m_path, recordNo, out, &error), result);
+    QCOMPARE(error.isEmpty(), result != InfoFile::ReadResult::Damaged);
+    QCOMPARE(out.trimmed(InfoRecord::WeAreAt), where);
+    QCOMPARE(out.trimmed(InfoRecord::PolicePhone), police);
+    QCOMPARE(out.trimmed(InfoRecord::FriendsAllowed), friendsAllowed);
     QCOMPARE(readAll(m_path), contents);
 }
 
 void TestInfoFile::unreadableLeavesRecordAlone()
 {
     const InfoRecord before = sample(QStringLiteral("kept"));
-    const QStringList paths = {m_dir->path(), m_dir->filePath(QStringLiteral("no such folder/Hushby.dta"))};
-    for (const QString &path : paths) {
-        InfoRecord out = before;
-        QString error;
-        QCOMPARE(InfoFile::read(path, 1, out, &error), InfoFile::ReadResult::Error);
-        QVERIFY2(!error.isEmpty(), qPrintable(path));
-        QCOMPARE(out.toBytes(), before.toBytes());
-        QVERIFY(!InfoFile::write(path, 1, before, &error));
-    }
+    InfoRecord out = before;
+    QString error;
+    QCOMPARE(InfoFile::read(m_dir->path(), 1, out, &error), InfoFile::ReadResult::Error);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(out.toBytes(), before.toBytes());
+    QVERIFY(!InfoFile::write(m_dir->path(), 1, before, &error));
     QVERIFY(QFileInfo(m_dir->path()).isDir());
+    // A folder that is not there holds no file yet: blank to read, and a save says why it fails.
+    const QString nowhere = m_dir->filePath(QStringLiteral("no such folder/Hushby.dta"));
+    QCOMPARE(InfoFile::read(nowhere, 1, out, &error), InfoFile::ReadResult::NoRecord);
+    error.clear();
+    QVERIFY(!InfoFile::write(nowhere, 1, before, &error));
+    QVERIFY(!error.isEmpty());
 }
 
 void TestInfoFile::firstSave()
@@ -297,10 +299,6 @@ void TestInfoFile::newFileIsPrivate()
 {
     const auto privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const auto ownerBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
-    InfoRecord ignored;
-    QCOMPARE(InfoFile::read(m_path, 1, ignored), InfoFile::ReadResult::NoRecord);
-    QCOMPARE(QFile::permissions(m_path) & ~ownerBits, privateMode);
-    QVERIFY(QFile::remove(m_path));
     QVERIFY(InfoFile::write(m_path, 1, sample(QStringLiteral("x"))));
     QCOMPARE(QFile::permissions(m_path) & ~ownerBits, privateMode);
 }
