@@ -134,7 +134,10 @@ QVector<qint64> stored(const QString &what, const Paths &p, QString *why)
         const QString path = p.of("The Hushby.ini");
         if (!QFileInfo::exists(path))
             return {0};
-        const QString text = SettingsStore(path).GetSetting(kSettingKey, QStringLiteral("<none>"));
+        // The first save makes an empty private file before it writes: no key, no save yet.
+        const QString text = SettingsStore(path).GetSetting(kSettingKey, QStringLiteral("0"));
+        if (text == QLatin1String("0"))
+            return {0};
         bool ok = false;
         const qint64 n = text.section(QLatin1Char(' '), 0, 0).toLongLong(&ok);
         return {ok && text == fill(n, 4000) ? n : -1};
