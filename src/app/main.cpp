@@ -155,6 +155,7 @@ int main(int argc, char **argv)
     case SingleCopy::Claim::First: break;
     case SingleCopy::Claim::Forwarded: return 0;
     case SingleCopy::Claim::Failed: std::fprintf(stderr, "hushby: %s\n", qPrintable(single.error())); return 1;
+    case SingleCopy::Claim::Unguarded: std::fprintf(stderr, "hushby: %s\n", qPrintable(single.error())); break;
     }
     QObject::connect(&single, &SingleCopy::comeForwardAsked, &app, [] { bringForward(); });
     // A save cut short by a kill leaves its temporary file; nothing else will ever remove it.

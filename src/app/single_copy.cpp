@@ -57,9 +57,10 @@ SingleCopy::Claim SingleCopy::claim(int waitMs)
             return Claim::First;
         }
         if (m_lock.error() != QLockFile::LockFailedError) {
-            m_error = QStringLiteral("The lock file %1 cannot be made in the data folder.")
+            m_error = QStringLiteral("The lock file %1 cannot be made, so a second copy on this data folder would not "
+                                     "be noticed.")
                           .arg(QDir::toNativeSeparators(m_lock.fileName()));
-            return Claim::Failed;
+            return Claim::Unguarded;
         }
         if (askRunningCopy(2000))
             return Claim::Forwarded;

@@ -16,6 +16,8 @@ public:
         First, // this copy runs: the folder is ours
         Forwarded, // a running copy was asked to come forward; end this one
         Failed, // see error()
+        // No lock file can be made (a folder that cannot be written): runs unguarded, see error().
+        Unguarded,
     };
 
     explicit SingleCopy(const QString &dataDir, QObject *parent = nullptr);
