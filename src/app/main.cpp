@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/display_platform.h"
 #include "app/program.h"
+#include "app/single_copy.h"
 #include "controls/look.h"
 #include "core/app_state.h"
 #include "core/evening_statement.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QWidget>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -84,6 +86,27 @@ int writeStatement(const CommandLine &options, const QString &dataDir)
                      statement->year());
     return 0;
 }
+// Shows the program's windows above the others, the one that waits for an answer (or the active
+// one) taking the keyboard.
+void bringForward()
+{
+    QWidget *focus = QApplication::activeModalWidget();
+    if (!focus)
+        focus = QApplication::activeWindow();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            continue;
+        if (w->isMinimized())
+            w->showNormal();
+        w->raise();
+        if (!focus && w->objectName() == QLatin1String("Main"))
+            focus = w;
+    }
+    if (focus) {
+        focus->raise();
+        focus->activateWindow();
+    }
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,6 +151,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "hushby: cannot use the data folder %s\n", qPrintable(QDir::toNativeSeparators(dataDir)));
         return 1;
     }
+    // A second copy on the folder would save over the first one's changes: the running copy comes
+    // forward instead.
+    SingleCopy single(dataDir);
+    switch (single.claim()) {
+    case SingleCopy::Claim::First: break;
+    case SingleCopy::Claim::Forwarded: return 0;
+    case SingleCopy::Claim::Failed: std::fprintf(stderr, "hushby: %s\n", qPrintable(single.error())); return 1;
+    case SingleCopy::Claim::Unguarded: std::fprintf(stderr, "hushby: %s\n", qPrintable(single.error())); break;
+    }
+    QObject::connect(&single, &SingleCopy::comeForwardAsked, &app, [] { bringForward(); });
     // The password folder is private to the user.
     const QString passwordDir = AppState::userDataDir();
     if (QDir().mkpath(passwordDir))

@@ -2,6 +2,7 @@
 
 #include "core/app_state.h"
 #include "records/file_access.h"
+#include "records/sitter_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,12 @@ QVector<FileDamage> run(const DataPaths &paths, const QString &settingsPath, con
         found << info;
     } else {
         keptInPlace(info);
+    }
+    // A record write cut short by a crash leaves its journal: any read plays it back and puts the
+    // file back whole, so that an interrupted write is not taken for damage.
+    if (QFileInfo::exists(paths.sitterFile)) {
+        SitterRecord ignored;
+        SitterFile::read(paths.sitterFile, 1, ignored);
     }
     keptInPlace(DamagedFile::checkSitterFile(paths.sitterFile));
     keptInPlace(DamagedFile::checkEveningLog(paths.eveningLog));

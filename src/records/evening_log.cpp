@@ -1,6 +1,7 @@
 #include "records/evening_log.h"
 
 #include "records/file_access.h"
+#include "records/file_lock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -259,6 +260,9 @@ bool EveningLog::append(const QString &path, const Evening &evening, QString *er
     if (!parseLine(newLine.chopped(1), check, why))
         return fail(QStringLiteral("would get a line it cannot hold (%1)").arg(why));
 
+    // Held from the read to the rename: another writer's line read before it and saved after
+    // would otherwise be lost.
+    const FileLock lock(path, FileLock::Mode::Exclusive, FileLock::Target::ReplacedByRename);
     const Loaded old = load(path);
     if (!old.outcome.ok) {
         if (old.outcome.badLine > 0)
@@ -267,6 +271,8 @@ bool EveningLog::append(const QString &path, const Evening &evening, QString *er
                             .arg(old.outcome.error.section(QStringLiteral(": "), 1)));
         return fail(old.outcome.error.isEmpty() ? QStringLiteral("cannot be read") : old.outcome.error);
     }
+    if (!lock.locked())
+        return fail(QStringLiteral("could not be locked (%1)").arg(lock.error()));
     QByteArray bytes = withEndMarks(old.bytes);
     if (bytes.isEmpty())
         bytes = kHeader + '\n';

@@ -1,13 +1,16 @@
 #include "records/sitter_file.h"
 
 #include "records/file_access.h"
+#include "records/file_lock.h"
 #include "records/fixed_field.h"
+#include "records/record_journal.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QVector>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -67,12 +70,49 @@ bool counted(QFile &file, Outcome &out)
     return true;
 }
 
-// Opens the file for a read or scan and counts its records; false with `out` saying why.
-bool openCounted(QFile &file, Outcome &out)
+// Takes the writers' lock on the open file and puts back a record whose write was cut short.
+// (A QFile opened on a descriptor forgets its name: `path` is passed along.)
+bool lockForWriting(QFile &file, const QString &path, std::unique_ptr<FileLock> &lock, Outcome &out)
 {
+    lock = std::make_unique<FileLock>(file.handle(), FileLock::Mode::Exclusive);
+    if (!lock->locked()) {
+        out = openFailure(lock->error());
+        return false;
+    }
+    QString why;
+    if (RecordJournal::playBack(file, RecordJournal::pathFor(path), &why) == RecordJournal::Playback::Failed) {
+        out = failure(file);
+        return false;
+    }
+    return true;
+}
+
+// A journal left by a killed writer is played back before anyone reads the record it was
+// writing; without write access to the file it cannot be, and the file is read as it is.
+void playBackInterrupted(const QString &path)
+{
+    if (!QFileInfo::exists(RecordJournal::pathFor(path)))
+        return;
+    QFile file(path);
+    std::unique_ptr<FileLock> lock;
+    Outcome ignored;
+    if (openForWriting(file, nullptr))
+        lockForWriting(file, path, lock, ignored);
+}
+
+// Opens the file for a read or scan under a shared lock (no write is halfway while it is held)
+// and counts its records; false with `out` saying why.
+bool openCounted(QFile &file, std::unique_ptr<FileLock> &lock, Outcome &out)
+{
+    playBackInterrupted(file.fileName());
     QString why;
     if (!openForReading(file, &why)) {
         out = openFailure(why);
+        return false;
+    }
+    lock = std::make_unique<FileLock>(file.handle(), FileLock::Mode::Shared);
+    if (!lock->locked()) {
+        out = openFailure(lock->error());
         return false;
     }
     return counted(file, out);
@@ -104,24 +144,40 @@ bool scan(QFile &file, int from, int count, const Visit &visit, bool *stopped)
     return true;
 }
 
-// Writes one record in a single write; on failure puts the old bytes and length back and says
-// why the write failed in `out`.
-bool writeRecord(QFile &file, int recordNo, const QByteArray &bytes, Outcome &out)
+// Writes one record in a single write, journalled so that a crash halfway leaves the old record
+// whole; on failure puts the old bytes and length back and says why the write failed in `out`.
+bool writeRecord(QFile &file, const QString &path, int recordNo, const QByteArray &bytes, Outcome &out)
 {
     const qint64 pos = qint64(recordNo - 1) * kRec;
     const qint64 oldSize = file.size();
     const qint64 oldLength = qBound<qint64>(0, oldSize - pos, qint64(kRec));
+    const QString journal = RecordJournal::pathFor(path);
     QByteArray old;
     bool ok = file.seek(pos);
     if (ok && oldLength > 0) {
         old = file.read(oldLength);
         ok = old.size() == oldLength && file.seek(pos);
     }
-    if (ok && file.write(bytes) == bytes.size() && file.flush())
-        return true;
-    out = failure(file, out);
-    if (file.seek(pos) && (old.isEmpty() || file.write(old) == old.size()))
-        file.resize(oldSize);
+    if (!ok) {
+        out = failure(file, out);
+        return false;
+    }
+    QString why;
+    if (!RecordJournal::begin(journal, pos, oldSize, old, &why)) {
+        out = openFailure(QStringLiteral("Cannot write the journal %1: %2").arg(journal, why), out);
+        return false;
+    }
+    if (file.write(bytes) == bytes.size() && file.flush()) {
+        if (RecordJournal::commit(file, journal, &why))
+            return true;
+        out = openFailure(why, out);
+        out.errorCode = int(QFileDevice::WriteError);
+    } else {
+        out = failure(file, out);
+    }
+    // Put back by hand; when that fails too, the journal stays for the next open to play back.
+    if (file.seek(pos) && (old.isEmpty() || file.write(old) == old.size()) && file.resize(oldSize))
+        RecordJournal::discard(journal);
     return false;
 }
 
@@ -145,8 +201,9 @@ const std::array<char, 256> &lowerTable()
 Outcome SitterFile::read(const QString &path, int recordNo, SitterRecord &out)
 {
     QFile file(path);
+    std::unique_ptr<FileLock> lock;
     Outcome result;
-    if (!openCounted(file, result))
+    if (!openCounted(file, lock, result))
         return result;
     result.number = recordNo;
     if (recordNo < 1 || recordNo > result.count) {
@@ -170,11 +227,13 @@ Outcome SitterFile::write(const QString &path, int recordNo, const SitterRecord 
 
 Outcome SitterFile::write(QFile &file, int recordNo, const SitterRecord &rec)
 {
+    const QString path = file.fileName();
     Outcome result;
     QString why;
     if (!openForWriting(file, &why))
         return openFailure(why);
-    if (!counted(file, result))
+    std::unique_ptr<FileLock> lock;
+    if (!lockForWriting(file, path, lock, result) || !counted(file, result))
         return result;
     result.number = recordNo;
     // Past count + 1 would leave a gap of records that were never written.
@@ -182,7 +241,7 @@ Outcome SitterFile::write(QFile &file, int recordNo, const SitterRecord &rec)
         return refusal(Status::Error, QStringLiteral("Record number %1 is out of range.").arg(recordNo), result);
     SitterRecord stored = rec;
     stored.Number = qint16(recordNo);
-    if (!writeRecord(file, recordNo, stored.toBytes(), result))
+    if (!writeRecord(file, path, recordNo, stored.toBytes(), result))
         return result;
     result.count = countOf(file.size());
     return result;
@@ -196,11 +255,13 @@ Outcome SitterFile::add(const QString &path, const SitterRecord &rec)
 
 Outcome SitterFile::add(QFile &file, SitterRecord rec)
 {
+    const QString path = file.fileName();
     Outcome result;
     QString why;
     if (!openForWriting(file, &why))
         return openFailure(why);
-    if (!counted(file, result))
+    std::unique_ptr<FileLock> lock;
+    if (!lockForWriting(file, path, lock, result) || !counted(file, result))
         return result;
     int slot = result.count + 1;
     bool found = false;
@@ -219,7 +280,7 @@ Outcome SitterFile::add(QFile &file, SitterRecord rec)
     if (slot > SitterRecord::MaxRecords)
         return refusal(Status::Full, QStringLiteral("No record number is left for another record."), result);
     rec.Number = qint16(slot);
-    if (!writeRecord(file, slot, rec.toBytes(), result))
+    if (!writeRecord(file, path, slot, rec.toBytes(), result))
         return result;
     result.count = countOf(file.size());
     return result;
@@ -228,8 +289,9 @@ Outcome SitterFile::add(QFile &file, SitterRecord rec)
 Outcome SitterFile::nextSlot(const QString &path)
 {
     QFile file(path);
+    std::unique_ptr<FileLock> lock;
     Outcome result;
-    if (!openCounted(file, result))
+    if (!openCounted(file, lock, result))
         return result;
     result.number = result.count + 1;
     bool found = false;
@@ -249,8 +311,9 @@ Outcome SitterFile::nextSlot(const QString &path)
 Outcome SitterFile::findName(const QString &path, const QString &text, int from)
 {
     QFile file(path);
+    std::unique_ptr<FileLock> lock;
     Outcome result;
-    if (!openCounted(file, result))
+    if (!openCounted(file, lock, result))
         return result;
     result.status = Status::NotFound;
     // Names are compared as bytes of the code page; a text it cannot hold matches no name.

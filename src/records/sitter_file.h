@@ -7,8 +7,11 @@
 class QFile;
 
 // The sitter file: 811-byte records numbered from 1, record n at (n - 1) * 811, no header. Every
-// call opens the file, does its work and closes it again. The QFile overloads take a file that is
-// named but not open, so tests can hand one whose writes fail.
+// call opens the file, does its work and closes it again, holding a lock on the file throughout
+// (shared to read, exclusive to write), so that finding a free slot and writing it is one step for
+// every writer. Each record write is journalled (see RecordJournal): a crash leaves the old
+// record or the new one, never parts of both. The QFile overloads take a file that is named but
+// not open, so tests can hand one whose writes fail.
 class SitterFile
 {
 public:

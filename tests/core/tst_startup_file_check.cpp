@@ -1,6 +1,8 @@
 #include "core/app_state.h"
 #include "core/startup_file_check.h"
 #include "records/info_record.h"
+#include "records/record_journal.h"
+#include "records/sitter_record.h"
 
 #include <QtTest>
 
@@ -35,6 +37,7 @@ private slots:
     void wholeFilesPassUntouched();
     void damagedFilesAreKeptAndReported();
     void emptyInfoFileIsRemoved();
+    void interruptedSitterWriteIsNoDamage();
     void onlyOurLeftoversAreRemoved();
 
 private:
@@ -125,6 +128,18 @@ void TestStartupFileCheck::emptyInfoFileIsRemoved()
     QVERIFY(found[0].copy.isEmpty());
     QVERIFY(!QFileInfo::exists(m_paths.infoFile));
     QVERIFY(StartupFileCheck::run(m_paths, m_settings, m_now).isEmpty()); // said once, not at every start
+}
+
+void TestStartupFileCheck::interruptedSitterWriteIsNoDamage()
+{
+    // An add killed halfway: its journal says the file was two records long, and a third one
+    // was cut short.
+    const QByteArray two(2 * SitterRecord::RecordLength, 'x');
+    QVERIFY(RecordJournal::begin(RecordJournal::pathFor(m_paths.sitterFile), two.size(), two.size(), {}));
+    QVERIFY(writeAll(m_paths.sitterFile, two + QByteArray(405, 'y')));
+    QVERIFY(StartupFileCheck::run(m_paths, m_settings, m_now).isEmpty());
+    QCOMPARE(readAll(m_paths.sitterFile), two);
+    QVERIFY(!QFileInfo::exists(RecordJournal::pathFor(m_paths.sitterFile)));
 }
 
 void TestStartupFileCheck::onlyOurLeftoversAreRemoved()
