@@ -148,6 +148,47 @@ private slots:
         QVERIFY(got[0].samples.size() >= 16 * 400);
         QVERIFY(got[0].samples.size() < 16 * (400 + UtteranceSegmenter::LeadInMs + 300));
     }
+
+    void talkFarUnderTheVoiceIsCutOff_data()
+    {
+        // The voice is a tone at 8000 (about 75 dB); "talk" is steady noise whose level is given
+        // in dB under it, before and after the voice; "tail" a softer end of the voice itself.
+        QTest::addColumn<double>("talkUnderDb");
+        QTest::addColumn<int>("talkMs");
+        QTest::addColumn<int>("tailMs");
+        QTest::addColumn<int>("shortestMs");
+        QTest::addColumn<int>("longestMs");
+        constexpr int kept = UtteranceSegmenter::TalkKeptMs;
+        QTest::newRow("television 20 dB under") << 20.0 << 700 << 0 << 600 + 2 * kept - 20 << 600 + 2 * kept + 60;
+        QTest::newRow("television 25 dB under") << 25.0 << 1500 << 0 << 600 + 2 * kept - 20 << 600 + 2 * kept + 60;
+        // Talk as loud as a sentence's own words varies is part of the utterance.
+        QTest::newRow("talk 10 dB under stays") << 10.0 << 700 << 0 << 2000 << 3000;
+        // A word's soft ending is no talk, however far under the vowel it is.
+        QTest::newRow("soft ending stays") << 0.0 << 0 << 250 << 600 + 250 << 2000;
+    }
+
+    void talkFarUnderTheVoiceIsCutOff()
+    {
+        QFETCH(double, talkUnderDb);
+        QFETCH(int, talkMs);
+        QFETCH(int, tailMs);
+        QFETCH(int, shortestMs);
+        QFETCH(int, longestMs);
+        // Uniform noise of amplitude A has a root mean square of A / sqrt(3); the tone's is
+        // 8000 / sqrt(2).
+        const int talkAmplitude = int(8000 / std::sqrt(2.0) * std::sqrt(3.0) * std::pow(10.0, -talkUnderDb / 20));
+        const QVector<int16_t> talk = talkMs > 0 ? noise(talkMs, talkAmplitude) : QVector<int16_t>();
+        UtteranceSegmenter seg;
+        const auto got = feedAll(seg, quiet(1000) + talk + tone(600) + tone(tailMs, 700) + talk + quiet(800));
+        QCOMPARE(got.size(), 1);
+        const int ms = int(got[0].samples.size() / 16);
+        QVERIFY2(ms >= shortestMs && ms <= longestMs, qPrintable(QString::number(ms)));
+        // The voice itself is never cut.
+        const int loud = int(std::count_if(got[0].samples.begin(), got[0].samples.end(),
+                                           [](int16_t v) { return std::abs(v) > 7000; }));
+        const auto whole = tone(600);
+        QCOMPARE(loud, int(std::count_if(whole.begin(), whole.end(), [](int16_t v) { return std::abs(v) > 7000; })));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUtteranceSegmenter)
