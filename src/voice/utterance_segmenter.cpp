@@ -67,10 +67,27 @@ QVector<int16_t> UtteranceSegmenter::withoutTalkAround(const QVector<int16_t> &s
         return int(std::count_if(levels.begin() + from, levels.begin() + to,
                                  [&](double db) { return db > noiseDb + SpeechAboveNoiseDb; }));
     };
+    // After the voice, the room's reverberation dies away, where talk rises again with each
+    // syllable: only a stretch that rises is talk.
+    const auto rises = [&](int from) {
+        constexpr int Smoothing = 5;
+        constexpr double RiseDb = 8.0;
+        double lowest = 1e9;
+        for (int f = from; f + Smoothing <= frames; ++f) {
+            double sum = 0;
+            for (int i = f; i < f + Smoothing; ++i)
+                sum += levels[i];
+            const double db = sum / Smoothing;
+            if (db > lowest + RiseDb)
+                return true;
+            lowest = std::min(lowest, db);
+        }
+        return false;
+    };
     const int around = TalkAroundMs / 10;
     const int kept = TalkKeptMs / 10;
     const int from = talkFrames(0, first) >= around ? std::max(0, first - kept) : 0;
-    const int to = talkFrames(last + 1, frames) >= around ? std::min(frames, last + 1 + kept) : frames;
+    const int to = talkFrames(last + 1, frames) >= around && rises(last + 1) ? std::min(frames, last + 1 + kept) : frames;
     if (from == 0 && to == frames)
         return samples;
     const qsizetype end = to == frames ? samples.size() : qsizetype(to) * FrameSamples;
