@@ -37,7 +37,44 @@ const NumberCommand &numberCommandOf(int k)
     return commands[k];
 }
 
+// The commands without a number, each with the phrases that give it.
+const QStringList &preparePhrases()
+{
+    static const QStringList p{"prepare", "diner", "prepare diner"};
+    return p;
+}
+const QStringList &autoDialOnPhrases()
+{
+    static const QStringList p{"turn on auto dial", "on auto", "on dial"};
+    return p;
+}
+const QStringList &autoDialOffPhrases()
+{
+    static const QStringList p{"turn off auto dial", "off auto", "off dial"};
+    return p;
+}
+const QStringList &singPhrases()
+{
+    static const QStringList p{"sing a song", "sing"};
+    return p;
+}
+
 } // namespace
+
+QString VoiceCommandInterpreter::commandOf(const QString &phrase)
+{
+    if (isStopWord(phrase))
+        return QStringLiteral("stop");
+    if (emergencyPhrases().contains(phrase))
+        return emergencyPhrases().constLast();
+    for (const QStringList *group : {&preparePhrases(), &autoDialOnPhrases(), &autoDialOffPhrases(), &singPhrases()})
+        if (group->contains(phrase))
+            return group->constFirst();
+    for (int k = 0; k < 10; ++k)
+        if (numberCommandOf(k).phrases.contains(phrase))
+            return numberCommandOf(k).phrases.constFirst();
+    return phrase;
+}
 
 VoiceCommandInterpreter::VoiceCommandInterpreter(const QStringList &phrases, const SettingsFlags &flags,
                                                  const InfoRecord &todayInfo, const Services &services,
@@ -139,25 +176,18 @@ void VoiceCommandInterpreter::OnPhraseFinished(const QString &phrase)
 bool VoiceCommandInterpreter::runCommand(const QString &phrase)
 {
     SoundServices &sound = *m_services.sound;
-    auto is = [&](std::initializer_list<const char *> phrases) {
-        for (const char *p : phrases)
-            if (phrase == QLatin1String(p))
-                return true;
-        return false;
-    };
-
-    if (is({"prepare", "diner", "prepare diner"})) {
+    if (preparePhrases().contains(phrase)) {
         sound.SpeakText(m_todayInfo.field(InfoRecord::HowToPrepare));
         handlePendingEvents();
         return true;
     }
-    if (checked(allowAlarmChecked) && is({"alarm off"})) {
+    if (checked(allowAlarmChecked) && phrase == QLatin1String("alarm off")) {
         sound.SpeakText(QStringLiteral("Turning off alarm now!"));
         handlePendingEvents();
         sound.setAlarmSounding(false);
         return true;
     }
-    if (checked(allowAlarmChecked) && is({"alarm on"})) {
+    if (checked(allowAlarmChecked) && phrase == QLatin1String("alarm on")) {
         sound.SpeakText(QStringLiteral("Intruder! ... Intruder!"));
         for (int i = 0; i < 4; ++i)
             handlePendingEvents();
@@ -165,14 +195,14 @@ bool VoiceCommandInterpreter::runCommand(const QString &phrase)
         handlePendingEvents();
         return true;
     }
-    if (is({"turn on auto dial", "on auto", "on dial"})) {
+    if (autoDialOnPhrases().contains(phrase)) {
         sound.SpeakText(QStringLiteral("Turning on auto dial now!"));
         handlePendingEvents();
         if (switchAutoDial)
             switchAutoDial(true);
         return true;
     }
-    if (is({"turn off auto dial", "off auto", "off dial"})) {
+    if (autoDialOffPhrases().contains(phrase)) {
         sound.SpeakText(QStringLiteral("Turning off auto dial now!"));
         handlePendingEvents();
         if (switchAutoDial)
@@ -192,7 +222,7 @@ bool VoiceCommandInterpreter::runCommand(const QString &phrase)
             return true;
         }
     }
-    if (is({"sing a song", "sing"})) {
+    if (singPhrases().contains(phrase)) {
         sing();
         return true;
     }

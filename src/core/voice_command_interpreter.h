@@ -54,6 +54,9 @@ public:
         return phrase == QLatin1String("cancel") || phrase == QLatin1String("abort") || phrase == QLatin1String("stop");
     }
 
+    // What a phrase asks for, named by the first phrase of those that ask the same ("call the
+    // police" -> "call police", "911" -> "nine one one"); a phrase of no command names itself.
+    static QString commandOf(const QString &phrase);
     // The rhymes of "sing a song", 1 or 2.
     static QString rhyme(int n);
 

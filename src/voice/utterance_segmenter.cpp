@@ -33,7 +33,66 @@ double loudestUsualDb(const QVector<int16_t> &audio)
     return levels[int(levels.size() * 9 / 10)];
 }
 
+double frameDb(const int16_t *s)
+{
+    double sum = 0;
+    for (int i = 0; i < UtteranceSegmenter::FrameSamples; ++i)
+        sum += double(s[i]) * s[i];
+    return 10.0 * std::log10(sum / UtteranceSegmenter::FrameSamples + 1.0);
+}
+
 } // namespace
+
+QVector<int16_t> UtteranceSegmenter::withoutTalkAround(const QVector<int16_t> &samples, double noiseDb)
+{
+    const int frames = int(samples.size()) / FrameSamples;
+    if (frames == 0)
+        return samples;
+    QVector<double> levels(frames);
+    for (int f = 0; f < frames; ++f)
+        levels[f] = frameDb(samples.constData() + f * FrameSamples);
+    QVector<double> sorted = levels;
+    std::sort(sorted.begin(), sorted.end());
+    const double voiceDb = sorted[frames * 9 / 10];
+    const double talkUnderDb = voiceDb - VoiceAboveTalkDb;
+    if (talkUnderDb <= noiseDb + SpeechAboveNoiseDb)
+        return samples; // no talk can be under this voice and over the room
+    int first = 0;
+    while (first < frames && levels[first] < talkUnderDb)
+        ++first;
+    int last = frames - 1;
+    while (last > first && levels[last] < talkUnderDb)
+        --last;
+    const auto talkFrames = [&](int from, int to) {
+        return int(std::count_if(levels.begin() + from, levels.begin() + to,
+                                 [&](double db) { return db > noiseDb + SpeechAboveNoiseDb; }));
+    };
+    // After the voice, the room's reverberation dies away, where talk rises again with each
+    // syllable: only a stretch that rises is talk.
+    const auto rises = [&](int from) {
+        constexpr int Smoothing = 5;
+        constexpr double RiseDb = 8.0;
+        double lowest = 1e9;
+        for (int f = from; f + Smoothing <= frames; ++f) {
+            double sum = 0;
+            for (int i = f; i < f + Smoothing; ++i)
+                sum += levels[i];
+            const double db = sum / Smoothing;
+            if (db > lowest + RiseDb)
+                return true;
+            lowest = std::min(lowest, db);
+        }
+        return false;
+    };
+    const int around = TalkAroundMs / 10;
+    const int kept = TalkKeptMs / 10;
+    const int from = talkFrames(0, first) >= around ? std::max(0, first - kept) : 0;
+    const int to = talkFrames(last + 1, frames) >= around && rises(last + 1) ? std::min(frames, last + 1 + kept) : frames;
+    if (from == 0 && to == frames)
+        return samples;
+    const qsizetype end = to == frames ? samples.size() : qsizetype(to) * FrameSamples;
+    return samples.mid(qsizetype(from) * FrameSamples, end - qsizetype(from) * FrameSamples);
+}
 
 void UtteranceSegmenter::reset()
 {
@@ -119,7 +178,7 @@ void UtteranceSegmenter::frame(const int16_t *samples, QVector<Utterance> &done)
     const int endFrames = m_peakDb - m_noiseDb >= ClearSpeechDb ? EndFrames : NoisyRoomEndFrames;
     const bool capped = m_utterance.size() >= SampleRate / 1000 * MaxMs;
     if (m_quietRun >= endFrames || capped) {
-        done.append({std::move(m_utterance), capped && m_quietRun < endFrames});
+        done.append({withoutTalkAround(m_utterance, m_noiseDb), capped && m_quietRun < endFrames});
         m_utterance.clear();
         m_inSpeech = false;
         m_loudRun = 0;

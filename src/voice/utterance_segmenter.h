@@ -26,6 +26,18 @@ public:
     static constexpr int LeadInMs = 300;
     // A television can keep the room "in speech" indefinitely; no command is this long.
     static constexpr int MaxMs = 5000;
+    // Talk far under the voice around a command (a television across the room) is cut off the
+    // utterance, leaving this much of it on either side of the voice: decoded with the command,
+    // it reads as a sentence the command is a word of. Only a stretch of talk at least
+    // TalkAroundMs long is cut, so a word's soft ending is never taken for talk.
+    static constexpr double VoiceAboveTalkDb = 15.0;
+    static constexpr int TalkAroundMs = 300;
+    static constexpr int TalkKeptMs = 200;
+
+    // The audio of an utterance without the talk far under its voice before and after it. A
+    // frame counts as talk when it stands out from the room's noise level (in dB of the frame's
+    // mean square) but stays well under the voice.
+    static QVector<int16_t> withoutTalkAround(const QVector<int16_t> &samples, double noiseDb);
 
     // The utterances that ended within this audio.
     QVector<Utterance> feed(const int16_t *samples, int count);

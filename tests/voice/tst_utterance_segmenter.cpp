@@ -36,6 +36,26 @@ QVector<int16_t> noise(int ms, int amplitude = 3000)
     return s;
 }
 
+// Talk: syllables of noise, 150 ms each with 100 ms pauses between them.
+QVector<int16_t> syllables(int ms, int amplitude)
+{
+    QVector<int16_t> s = noise(ms, amplitude);
+    for (int i = 0; i < s.size(); ++i)
+        if (i % (UtteranceSegmenter::SampleRate / 4) >= UtteranceSegmenter::SampleRate * 15 / 100)
+            s[i] = 0;
+    return s;
+}
+
+// A room's reverberation after a sound: noise starting 15 dB under the tone, falling 60 dB in
+// half a second.
+QVector<int16_t> dyingAway(int ms)
+{
+    QVector<int16_t> s = noise(ms, int(8000 / std::sqrt(2.0) * std::sqrt(3.0) * std::pow(10.0, -15.0 / 20)));
+    for (int i = 0; i < s.size(); ++i)
+        s[i] = int16_t(s[i] * std::pow(10.0, -60.0 / 20 * i / (UtteranceSegmenter::SampleRate / 2.0)));
+    return s;
+}
+
 QVector<int16_t> mixed(QVector<int16_t> a, const QVector<int16_t> &b)
 {
     for (int i = 0; i < a.size() && i < b.size(); ++i)
@@ -147,6 +167,51 @@ private slots:
         QVERIFY(!got[0].capped);
         QVERIFY(got[0].samples.size() >= 16 * 400);
         QVERIFY(got[0].samples.size() < 16 * (400 + UtteranceSegmenter::LeadInMs + 300));
+    }
+
+    void talkFarUnderTheVoiceIsCutOff_data()
+    {
+        // The voice is a tone at 8000 (about 75 dB); talk is syllables of noise whose level is
+        // given in dB under it, before and after the voice; "tail" a softer end of the voice
+        // itself.
+        QTest::addColumn<double>("talkUnderDb");
+        QTest::addColumn<int>("talkMs");
+        QTest::addColumn<int>("tailMs");
+        QTest::addColumn<int>("shortestMs");
+        QTest::addColumn<int>("longestMs");
+        constexpr int kept = UtteranceSegmenter::TalkKeptMs;
+        QTest::newRow("television 20 dB under") << 20.0 << 700 << 0 << 600 + 2 * kept - 20 << 600 + 2 * kept + 60;
+        QTest::newRow("television 25 dB under") << 25.0 << 1500 << 0 << 600 + 2 * kept - 20 << 600 + 2 * kept + 60;
+        // Talk as loud as a sentence's own words varies is part of the utterance.
+        QTest::newRow("talk 10 dB under stays") << 10.0 << 700 << 0 << 2000 << 3000;
+        // A word's soft ending is no talk, however far under the vowel it is.
+        QTest::newRow("soft ending stays") << 0.0 << 0 << 250 << 600 + 250 << 2000;
+        // Nor is the room's reverberation dying away after the voice (tail < 0).
+        QTest::newRow("reverberation stays") << 0.0 << 0 << -600 << 600 + 550 << 2000;
+    }
+
+    void talkFarUnderTheVoiceIsCutOff()
+    {
+        QFETCH(double, talkUnderDb);
+        QFETCH(int, talkMs);
+        QFETCH(int, tailMs);
+        QFETCH(int, shortestMs);
+        QFETCH(int, longestMs);
+        // Uniform noise of amplitude A has a root mean square of A / sqrt(3); the tone's is
+        // 8000 / sqrt(2).
+        const int talkAmplitude = int(8000 / std::sqrt(2.0) * std::sqrt(3.0) * std::pow(10.0, -talkUnderDb / 20));
+        const QVector<int16_t> talk = talkMs > 0 ? syllables(talkMs, talkAmplitude) : QVector<int16_t>();
+        UtteranceSegmenter seg;
+        const QVector<int16_t> tail = tailMs >= 0 ? tone(tailMs, 700) : dyingAway(-tailMs);
+        const auto got = feedAll(seg, quiet(1000) + talk + tone(600) + tail + talk + quiet(800));
+        QCOMPARE(got.size(), 1);
+        const int ms = int(got[0].samples.size() / 16);
+        QVERIFY2(ms >= shortestMs && ms <= longestMs, qPrintable(QString::number(ms)));
+        // The voice itself is never cut.
+        const int loud = int(std::count_if(got[0].samples.begin(), got[0].samples.end(),
+                                           [](int16_t v) { return std::abs(v) > 7000; }));
+        const auto whole = tone(600);
+        QCOMPARE(loud, int(std::count_if(whole.begin(), whole.end(), [](int16_t v) { return std::abs(v) > 7000; })));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "voice/speaker_adaptation.h"
 #include "voice/sphinx_recognizer.h"
 #include "voice/utterance_segmenter.h"
+#include "voice/voice_check_learning.h"
 #include "voice/warp_probe.h"
 
 #include <QCoreApplication>
@@ -140,13 +141,19 @@ void printScores(const CommandDecoder::Scores &s, double warp)
 // utterance's phrase. Paced, it waits for the microphone's time and adds the time from the end of
 // the speech to the phrase; unpaced, it reports a file without speech once, with no phrase.
 // Speech still going on when the padding runs out is reported as "no end of speech".
-// With accepted, it prints nothing and collects the utterances taken as commands instead.
+// With heard, it prints nothing and collects every utterance instead.
 // With a canceller, the program was playing those samples (looped) from the file's start, and the
 // microphone heard them: the canceller takes them out, given a little ahead as the program's
 // output hands them over. One canceller serves file after file, as the program's serves one
 // utterance after another in the same room.
+struct Heard {
+    QString phrase; // empty when none was taken
+    QVector<int16_t> audio;
+    CommandDecoder::Scores scores;
+};
+
 void stream(CommandDecoder &decoder, const QString &path, const QByteArray &pcm, bool paced, bool scores,
-            QVector<SpeakerAdaptation::Utterance> *accepted = nullptr, EchoCanceller *canceller = nullptr,
+            QVector<Heard> *heard = nullptr, EchoCanceller *canceller = nullptr,
             const QVector<int16_t> &played = {})
 {
     // The output hands its samples over this far ahead of the microphone hearing the file's.
@@ -188,9 +195,8 @@ void stream(CommandDecoder &decoder, const QString &path, const QByteArray &pcm,
         }
         for (const QString &phrase : phrases) {
             ++utterances;
-            if (accepted) {
-                if (!phrase.isEmpty())
-                    accepted->append({decoder.lastUtterance(), decoder.lastScores().grammarWords});
+            if (heard) {
+                heard->append({phrase, decoder.lastUtterance(), decoder.lastScores()});
                 continue;
             }
             out() << path << '\t' << phrase;
@@ -204,7 +210,7 @@ void stream(CommandDecoder &decoder, const QString &path, const QByteArray &pcm,
             out().flush();
         }
     }
-    if (accepted)
+    if (heard)
         return;
     // Speech that has not ended is no phrase yet; in a noisy room it may never end.
     if (decoder.inUtterance())
@@ -268,8 +274,12 @@ int learnAdaptation(const QStringList &phrases, const QStringList &files, double
     QVector<SpeakerAdaptation::Utterance> accepted;
     for (const QString &file : files) {
         QByteArray pcm;
+        QVector<Heard> heard;
         if (readWaveOrSay(file, &pcm))
-            stream(decoder, file, pcm, false, false, &accepted);
+            stream(decoder, file, pcm, false, false, &heard);
+        for (const Heard &h : heard)
+            if (!h.phrase.isEmpty())
+                accepted.append({h.audio, h.scores.grammarWords});
     }
     QString error;
     const SpeakerAdaptation a
@@ -281,6 +291,71 @@ int learnAdaptation(const QStringList &phrases, const QStringList &files, double
     }
     err() << "hushby-listen: adaptation from " << accepted.size() << " commands written to " << path << "\n";
     return 0;
+}
+
+// Learns as the voice check does, from files each meant to be a phrase (LIST: a file's path, a
+// tab, the phrase, per line): prints per file what was heard and whether it was learnt from,
+// then the warp chosen, and writes the adaptation at that warp to path.
+int learnFromSaid(const QStringList &phrases, const QString &listPath, double startWarp, const QString &path)
+{
+    QFile list(listPath);
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        err() << "hushby-listen: " << listPath << ": " << list.errorString() << "\n";
+        return 1;
+    }
+    CommandDecoder decoder;
+    if (!decoder.load(phrases, nullptr, {}, {}, startWarp)) {
+        err() << "hushby-listen: " << decoder.errorString() << "\n";
+        return 1;
+    }
+    VoiceCheckLearning learning(phrases);
+    int status = 0;
+    while (!list.atEnd()) {
+        const QStringList fields = QString::fromUtf8(list.readLine()).trimmed().split(u'\t');
+        if (fields.size() != 2 || fields[0].isEmpty())
+            continue;
+        QByteArray pcm;
+        if (!readWaveOrSay(fields[0], &pcm)) {
+            status = 1;
+            continue;
+        }
+        QVector<Heard> heard;
+        stream(decoder, fields[0], pcm, false, false, &heard);
+        // A file is one attempt: its longest utterance, the rest being breath or a click.
+        const Heard *attempt = nullptr;
+        for (const Heard &h : heard)
+            if (!attempt || h.scores.speechFrames > attempt->scores.speechFrames)
+                attempt = &h;
+        VoiceCheck::Attempt said;
+        said.asked = fields[1];
+        if (attempt) {
+            said.heard = attempt->phrase;
+            said.speechMs = attempt->scores.speechFrames * 10;
+        }
+        const bool used = learning.add(said, attempt ? attempt->audio : QVector<int16_t>());
+        if (!learning.errorString().isEmpty()) {
+            err() << "hushby-listen: " << learning.errorString() << "\n";
+            return 1;
+        }
+        out() << fields[0] << '\t' << said.asked << '\t' << said.heard << '\t'
+              << VoiceCheck::markText(VoiceCheck::mark(said.asked, said.heard), said.heard) << '\t'
+              << (used ? "learnt" : "not learnt") << "\twarp=" << QString::number(learning.warp().warp(), 'f', 2)
+              << '\n';
+        out().flush();
+    }
+    out() << "warp=" << QString::number(learning.warp().warp(), 'f', 2) << '\n';
+    out().flush();
+    if (path.isEmpty())
+        return status;
+    QString error;
+    const SpeakerAdaptation a = learning.adapt(decoder.pronunciations(), nullptr, &error);
+    QFile file(path);
+    if (a.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(a.toText().toLatin1() + '\n') < 0) {
+        err() << "hushby-listen: no adaptation: " << (a.isEmpty() ? error : file.errorString()) << "\n";
+        return 1;
+    }
+    err() << "hushby-listen: adaptation from " << learning.used() << " attempts written to " << path << "\n";
+    return status;
 }
 
 } // namespace
@@ -308,6 +383,7 @@ int main(int argc, char **argv)
     double warp = 1.0;
     QString adaptationPath;
     QString playedPath;
+    QString saidPath;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -334,10 +410,13 @@ int main(int argc, char **argv)
             adaptationPath = args[++i];
         } else if (a == QLatin1String("--played") && i + 1 < args.size()) {
             playedPath = args[++i];
+        } else if (a == QLatin1String("--said") && i + 1 < args.size()) {
+            saidPath = args[++i];
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h") || a.startsWith(QLatin1String("--"))) {
             err() << "usage: hushby-listen [--words FILE] [--warp W] [--adaptation A]\n"
                      "                     [--scores | --stream | --segment [--played P.wav]] FILE.wav...\n"
                      "       hushby-listen [--words FILE] --learn [--adaptation A] FILE.wav...\n"
+                     "       hushby-listen [--words FILE] [--warp W] --learn --said LIST.tsv [--adaptation A]\n"
                      "       hushby-listen [--words FILE] --mic\n"
                      "Prints each file name, a tab and the phrase heard (empty when none).\n"
                      "--scores adds how the phrase was judged; --stream plays each file at the\n"
@@ -351,6 +430,11 @@ int main(int argc, char **argv)
                      "the warp chosen after it (warp=W), as the program learns it; with\n"
                      "--adaptation it then adapts the model to the commands heard in the files at\n"
                      "that warp and writes the adaptation to A.\n"
+                     "--said LIST.tsv learns as the voice check does: each line is a file, a tab\n"
+                     "and the phrase it was meant to be; files taken for another phrase, silent or\n"
+                     "far too short are left out, rejected ones are learnt from as the phrase.\n"
+                     "It prints per file what was heard and whether it was learnt from, then the\n"
+                     "warp chosen (warp=W), and writes the adaptation at that warp to A.\n"
                      "--adaptation A otherwise decodes with the adaptation in A (learnt at --warp).\n"
                      "--mic prints each phrase heard by the default microphone.\n"
                      "--played P.wav: the program played P (looped) from each file's start and the\n"
@@ -361,7 +445,11 @@ int main(int argc, char **argv)
             files.append(a);
         }
     }
-    if (!mic && files.isEmpty()) {
+    if (!saidPath.isEmpty() && (!learn || !files.isEmpty())) {
+        err() << "hushby-listen: --said goes with --learn and takes its files from the list\n";
+        return 2;
+    }
+    if (!mic && files.isEmpty() && saidPath.isEmpty()) {
         err() << "hushby-listen: no wave file given (or --mic)\n";
         return 2;
     }
@@ -386,6 +474,8 @@ int main(int argc, char **argv)
         err() << "hushby-listen: cannot read the word list " << wordsPath << "\n";
         return 1;
     }
+    if (!saidPath.isEmpty())
+        return learnFromSaid(phrases, saidPath, warp, adaptationPath);
     if (learn) {
         double learned = 1.0;
         const int status = learnWarp(phrases, files, &learned);
