@@ -36,7 +36,7 @@ struct Program {
 
     explicit Program(const QStringList &onKeys = {})
     {
-        for (const QString &key : {"VoiceOn", "Talk", "AutoDial", "StartStop", "UsePassword"})
+        for (const QString &key : QStringList{"VoiceOn", "Talk", "AutoDial", "StartStop", "UsePassword"})
             f.storeSetting(key, onKeys.contains(key) ? "True" : "False");
         f.state->LoadSettings();
         windows.setOwner(&main);
@@ -47,7 +47,7 @@ struct Program {
     QStringList stored() const
     {
         QStringList out;
-        for (const QString &key : {"VoiceOn", "Talk", "AutoDial", "StartStop", "UsePassword"})
+        for (const QString &key : QStringList{"VoiceOn", "Talk", "AutoDial", "StartStop", "UsePassword"})
             out << key + "=" + const_cast<AppFixture &>(f).storedSetting(key);
         return out;
     }
