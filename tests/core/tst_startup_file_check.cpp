@@ -3,22 +3,11 @@
 #include "records/info_record.h"
 #include "records/record_journal.h"
 #include "records/sitter_record.h"
+#include "support/file_contents.h"
 
 #include <QtTest>
 
 namespace {
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 bool makeOld(const QString &path)
 {

@@ -3,6 +3,7 @@
 #include "records/sitter_record.h"
 
 #include "support/file_faults.h"
+#include "support/file_contents.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -29,18 +30,6 @@ Check checkOf(Kind kind)
 
 // What is put in the file's place.
 enum class Place { Missing, Bytes, Folder, Unreadable };
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 const QByteArray kLogHeader = "date\tsitter\trecord\tstarted\tended\thours\tminutes\twage\tcents\tend\n";
 const QByteArray kLogLine

@@ -3,6 +3,7 @@
 #include "records/evening_log.h"
 #include "records/record_journal.h"
 #include "records/sitter_file.h"
+#include "support/file_contents.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -14,12 +15,6 @@
 namespace {
 
 constexpr int kRec = SitterRecord::RecordLength;
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 SitterRecord sitter(const QString &name)
 {
