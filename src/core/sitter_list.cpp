@@ -356,6 +356,11 @@ QString SitterList::unsavedQuestion()
     return QStringLiteral("Save the changes to this sitter before closing?");
 }
 
+QString SitterList::unsavedMoveQuestion()
+{
+    return QStringLiteral("Save the changes to this sitter before leaving it?");
+}
+
 bool SitterList::unsaved() const
 {
     for (int i = 0; i < BoxCount; ++i) {

@@ -44,6 +44,8 @@ public:
     // Stores them as Update or Save does; false when that failed (and was reported).
     bool saveChanges();
     static QString unsavedQuestion();
+    // The same before another sitter or a blank entry takes the boxes' place.
+    static QString unsavedMoveQuestion();
 
     QString box(int i) const { return m_boxes[i]; }
     void setBox(int i, const QString &text) { m_boxes[i] = text; }

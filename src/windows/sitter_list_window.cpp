@@ -236,10 +236,24 @@ void SitterListWindow::runCommand(Command command)
         close();
         break;
     case Total: m_list.total(); break;
-    case Back: m_list.back(); break;
-    case Next: m_list.next(); break;
-    case Search: m_list.search(); break;
-    case AddNewSitter: m_list.addOrSave(); break;
+    // Showing another sitter, or a blank entry, drops what was typed over this one.
+    case Back:
+        if (editsMayGo(SitterList::unsavedMoveQuestion()))
+            m_list.back();
+        break;
+    case Next:
+        if (editsMayGo(SitterList::unsavedMoveQuestion()))
+            m_list.next();
+        break;
+    case Search:
+        if (editsMayGo(SitterList::unsavedMoveQuestion()))
+            m_list.search();
+        break;
+    case AddNewSitter:
+        // While adding, this button is Save.
+        if (m_list.addingNew() || editsMayGo(SitterList::unsavedMoveQuestion()))
+            m_list.addOrSave();
+        break;
     case AddTimerToHours: m_list.addTimer(); break;
     case CommandCount: break;
     }
@@ -269,21 +283,26 @@ void SitterListWindow::refresh()
     m_cmds[Next]->setVisible(m_list.nextVisible());
 }
 
-void SitterListWindow::closeEvent(QCloseEvent *event)
+bool SitterListWindow::editsMayGo(const QString &question)
 {
     Prompter *prompter = m_state.services.prompter;
-    if (!m_closed && prompter && m_list.unsaved()) {
-        switch (prompter->yesNoCancel(SitterList::unsavedQuestion(), QStringLiteral("Sitter List"))) {
-        case Prompter::Answer::Yes:
-            // A save that failed was reported; the window stays open with the edits.
-            if (!m_list.saveChanges()) {
-                event->ignore();
-                return;
-            }
-            break;
-        case Prompter::Answer::No: break;
-        case Prompter::Answer::Cancel: event->ignore(); return;
-        }
+    if (!prompter || !m_list.unsaved())
+        return true;
+    switch (prompter->yesNoCancel(question, QStringLiteral("Sitter List"))) {
+    case Prompter::Answer::Yes:
+        // A save that failed was reported; the edits stay where they are.
+        return m_list.saveChanges();
+    case Prompter::Answer::No: return true;
+    case Prompter::Answer::Cancel: break;
+    }
+    return false;
+}
+
+void SitterListWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed && !editsMayGo(SitterList::unsavedQuestion())) {
+        event->ignore();
+        return;
     }
     QDialog::closeEvent(event);
 }

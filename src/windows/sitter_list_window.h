@@ -39,6 +39,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Whether the boxes' edits may go, having asked to save them first (Yes / No / Cancel).
+    bool editsMayGo(const QString &question);
     void buildLeftSide();
     void buildBoxes(QWidget *area);
     void buildBottom(QWidget *bar);

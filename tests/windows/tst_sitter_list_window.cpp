@@ -155,6 +155,8 @@ private slots:
     void escapeClosesAnOpenMenuFirst();
     void closeAsksToSaveUnsavedEdits_data();
     void closeAsksToSaveUnsavedEdits();
+    void movingOnAsksToSaveUnsavedEdits_data();
+    void movingOnAsksToSaveUnsavedEdits();
 };
 
 void TestSitterListWindow::controlsAndNames()
@@ -357,7 +359,10 @@ void TestSitterListWindow::fileFailuresKeepWhatWasTyped()
              qPrintable(told));
     QCOMPARE(f.name(), QString("Annie"));
 
+    // The edit that could not be saved is asked about before a blank entry replaces it.
+    f.prompter.choice = Prompter::Answer::No;
     f.click(SitterListWindow::AddNewSitter);
+    QCOMPARE(f.log.with("ask:").size(), 1);
     f.type(0, "Newbie");
     f.type(4, "9");
     f.click(SitterListWindow::AddNewSitter);
@@ -951,6 +956,64 @@ void TestSitterListWindow::closeAsksToSaveUnsavedEdits()
     }
     if (!closed)
         QCOMPARE(f.name(), QString("Annie"));
+}
+
+void TestSitterListWindow::movingOnAsksToSaveUnsavedEdits_data()
+{
+    QTest::addColumn<int>("from"); // the record the edit is typed over
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("shown"); // the name box afterwards
+    QTest::addColumn<QStringList>("names"); // stored afterwards
+
+    using A = Prompter::Answer;
+    using W = SitterListWindow;
+    const QStringList before{"Ann", "Bob", "Cy"};
+    QTest::newRow("no edit: Next asks nothing") << 1 << "" << int(W::Next) << int(A::Cancel) << false << "Bob" << before;
+    QTest::newRow("Next, Yes saves and moves")
+        << 1 << "Annie" << int(W::Next) << int(A::Yes) << true << "Bob" << QStringList{"Annie", "Bob", "Cy"};
+    QTest::newRow("Next, No drops the edit") << 1 << "Annie" << int(W::Next) << int(A::No) << true << "Bob" << before;
+    QTest::newRow("Next, Cancel stays") << 1 << "Annie" << int(W::Next) << int(A::Cancel) << true << "Annie" << before;
+    QTest::newRow("Back, Yes saves and moves")
+        << 2 << "Bobby" << int(W::Back) << int(A::Yes) << true << "Ann" << QStringList{"Ann", "Bobby", "Cy"};
+    QTest::newRow("Add New Sitter, No gives a blank entry")
+        << 1 << "Annie" << int(W::AddNewSitter) << int(A::No) << true << "" << before;
+    QTest::newRow("Add New Sitter, Cancel stays")
+        << 1 << "Annie" << int(W::AddNewSitter) << int(A::Cancel) << true << "Annie" << before;
+    QTest::newRow("Search, Cancel stays") << 1 << "Annie" << int(W::Search) << int(A::Cancel) << true << "Annie" << before;
+    QTest::newRow("Search, Yes saves and finds")
+        << 1 << "Annie" << int(W::Search) << int(A::Yes) << true << "Cy" << QStringList{"Annie", "Bob", "Cy"};
+}
+
+void TestSitterListWindow::movingOnAsksToSaveUnsavedEdits()
+{
+    QFETCH(int, from);
+    QFETCH(QString, edit);
+    QFETCH(int, command);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, names);
+    Fixture f({"Ann", "Bob", "Cy"});
+    f.prompter.choice = Prompter::Answer(answer);
+    f.open();
+    f.window->findChild<QLineEdit *>("Text2")->setText("Cy");
+    for (int n = 1; n < from; ++n)
+        f.click(SitterListWindow::Next);
+    if (!edit.isEmpty())
+        f.type(0, edit);
+    f.log.entries.clear();
+    f.click(SitterListWindow::Command(command));
+
+    QCOMPARE(f.log.with("ask:"),
+             asked ? QStringList{"Sitter List|" + SitterList::unsavedMoveQuestion()} : QStringList());
+    QCOMPARE(f.name(), shown);
+    QStringList stored;
+    for (int n = 1; n <= names.size(); ++n)
+        stored << f.storedName(n);
+    QCOMPARE(stored, names);
 }
 
 void TestSitterListWindow::escapeClosesAnOpenMenuFirst()
