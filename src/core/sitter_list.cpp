@@ -226,6 +226,12 @@ QString SitterList::unsavedEveningText()
                           "time was added to the hours.");
 }
 
+QString SitterList::unusableWageEveningText(const QString &problem)
+{
+    return QStringLiteral("%1 So this evening was not added to the evening log. The time was added to the hours.")
+        .arg(problem);
+}
+
 void SitterList::logEvening()
 {
     const TimedAbsence &timed = m_state.timing();
@@ -238,6 +244,15 @@ void SitterList::logEvening()
     if (m_addingNew || m_current < 1) {
         if (prompter)
             prompter->message(unsavedEveningText(), QStringLiteral("Evening Log"), Prompter::Icon::Information);
+        return;
+    }
+    // The log keeps what the evening cost; a wage that cannot be summed would put a wrong amount
+    // there for good.
+    const QString wageProblem = SitterSums::wageProblem(m_boxes[4]);
+    if (!wageProblem.isEmpty()) {
+        if (prompter)
+            prompter->message(unusableWageEveningText(wageProblem), QStringLiteral("Evening Log"),
+                              Prompter::Icon::Information);
         return;
     }
     const QDateTime now = m_state.services.clock ? m_state.services.clock->now() : QDateTime::currentDateTime();

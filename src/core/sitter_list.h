@@ -67,6 +67,8 @@ public:
     static QString tooLargeText();
     static QString fullText();
     static QString unsavedEveningText();
+    // Why an evening was not logged for a wage that cannot be summed (SitterSums::wageProblem).
+    static QString unusableWageEveningText(const QString &problem);
 
 signals:
     void changed();

@@ -144,9 +144,18 @@ void TestSitterListEvenings::noLineWithoutASavedSitterOrTime_data()
     QTest::addColumn<bool>("adding");
     QTest::addColumn<QString>("hours");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("under a minute timed") << qint64(59) << false << "3.10" << QStringList{};
-    QTest::newRow("new sitter not saved")
-        << qint64(2 * 3600) << true << "2.00" << QStringList{"Evening Log|" + SitterList::unsavedEveningText()};
+    QTest::addColumn<QString>("wage"); // typed over the stored one, when given
+    QTest::newRow("under a minute timed") << qint64(59) << false << "3.10" << QStringList{} << QString();
+    QTest::newRow("new sitter not saved") << qint64(2 * 3600) << true << "2.00"
+                                          << QStringList{"Evening Log|" + SitterList::unsavedEveningText()} << QString();
+    const QString below = SitterSums::wageProblem("-12.5");
+    QTest::newRow("wage below 0") << qint64(2 * 3600) << false << "5.10"
+                                  << QStringList{"Evening Log|" + SitterList::unusableWageEveningText(below)}
+                                  << "-12.5";
+    QTest::newRow("wage too large")
+        << qint64(2 * 3600) << false << "5.10"
+        << QStringList{"Evening Log|" + SitterList::unusableWageEveningText(SitterSums::wageProblem("99999999"))}
+        << "99999999";
 }
 
 void TestSitterListEvenings::noLineWithoutASavedSitterOrTime()
@@ -155,10 +164,13 @@ void TestSitterListEvenings::noLineWithoutASavedSitterOrTime()
     QFETCH(bool, adding);
     QFETCH(QString, hours);
     QFETCH(QStringList, messages);
+    QFETCH(QString, wage);
     Fixture f;
     f.timeAbsence(secs);
     if (adding)
         f.list->addOrSave();
+    if (!wage.isEmpty())
+        f.list->setBox(4, wage);
     f.list->addTimer();
     QCOMPARE(f.list->box(5), hours); // the hours box gets its time all the same
     QCOMPARE(f.log.with("message:"), messages);
