@@ -219,9 +219,25 @@ public:
         m_log.add("rec:start");
         return available;
     }
+    void setVoiceCheck(bool on) override
+    {
+        m_log.add(on ? "rec:check:on" : "rec:check:off");
+        voiceCheck = on;
+    }
+    void keepLastUtteranceAs(const QString &asked) override { m_log.add("rec:keep:" + asked); }
+    void learnFromVoiceCheck() override { m_log.add("rec:learn"); }
     void startUtterance() { emit utteranceStarted(); }
     void say(const QString &phrase) { emit phraseFinished(phrase); }
+    // An utterance of the voice check: measured, then finished.
+    void sayMeasured(const QString &phrase, int speechMs = 900, int peak = 12000, double speechDb = 70,
+                     double roomDb = 35)
+    {
+        emit utteranceMeasured(speechMs, peak, speechDb, roomDb);
+        emit phraseFinished(phrase);
+    }
+    void finishLearning(bool learned, const QString &why = {}) { emit voiceCheckLearned(learned, why); }
     bool available = true;
+    bool voiceCheck = false;
     QByteArray grammar; // the text of the grammar file last loaded, read while loading
 
 private:
