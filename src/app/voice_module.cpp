@@ -89,11 +89,34 @@ public:
         if (m_module.isLoaded())
             m_module.m_loaded->recognizer().setSpeakerAdaptation(state);
     }
+    void setVoiceCheck(bool on) override
+    {
+        if (m_module.load())
+            m_module.m_loaded->recognizer().setVoiceCheck(on);
+    }
+    void keepLastUtteranceAs(const QString &asked) override
+    {
+        if (m_module.isLoaded())
+            m_module.m_loaded->recognizer().keepLastUtteranceAs(asked);
+    }
+    void learnFromVoiceCheck() override
+    {
+        if (m_module.load())
+            m_module.m_loaded->recognizer().learnFromVoiceCheck();
+        else
+            QMetaObject::invokeMethod(
+                this, [this] { emit voiceCheckLearned(false, m_module.errorString()); }, Qt::QueuedConnection);
+    }
     void handOver(VoiceBackends &loaded)
     {
         loaded.reportTo({[this] { emit utteranceStarted(); }, [this](const QString &p) { emit phraseFinished(p); },
                          [this](const QString &s) { emit speakerWarpLearned(s); },
-                         [this](const QString &s) { emit speakerAdaptationLearned(s); }});
+                         [this](const QString &s) { emit speakerAdaptationLearned(s); },
+                         [this](double db) { emit inputLevel(db); },
+                         [this](int ms, int peak, double speechDb, double roomDb) {
+                             emit utteranceMeasured(ms, peak, speechDb, roomDb);
+                         },
+                         [this](bool learned, const QString &why) { emit voiceCheckLearned(learned, why); }});
         if (!m_warp.isNull())
             loaded.recognizer().setSpeakerWarp(m_warp);
         if (!m_adaptation.isNull())

@@ -75,6 +75,8 @@ public:
     void resetStream();
     // Whether fed audio has started an utterance that has not ended yet.
     bool inUtterance() const { return m_segmenter.inSpeech(); }
+    // The room's noise level the stream is cut against (UtteranceSegmenter::noiseDb).
+    double roomDb() const { return m_segmenter.noiseDb(); }
 
     Scores lastScores() const { return m_scores; }
 

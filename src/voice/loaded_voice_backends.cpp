@@ -17,4 +17,10 @@ void LoadedVoiceBackends::reportTo(const RecognizerReports &reports)
     if (reports.speakerAdaptationLearned)
         QObject::connect(&m_recognizer, &Recognizer::speakerAdaptationLearned, &m_recognizer,
                          reports.speakerAdaptationLearned);
+    if (reports.inputLevel)
+        QObject::connect(&m_recognizer, &Recognizer::inputLevel, &m_recognizer, reports.inputLevel);
+    if (reports.utteranceMeasured)
+        QObject::connect(&m_recognizer, &Recognizer::utteranceMeasured, &m_recognizer, reports.utteranceMeasured);
+    if (reports.voiceCheckLearned)
+        QObject::connect(&m_recognizer, &Recognizer::voiceCheckLearned, &m_recognizer, reports.voiceCheckLearned);
 }

@@ -1,12 +1,15 @@
 #include "voice/recognition_worker.h"
 
 #include "voice/echo_reference.h"
+#include "voice/voice_check_learning.h"
 #include "voice/warp_probe.h"
 
 #include <QAudioFormat>
 #include <QAudioSource>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -157,18 +160,24 @@ void RecognitionWorker::feedAudio(const QByteArray &heard, qint64 heardEndUs)
                          m_loggedDelayMs);
         }
     }
+    if (m_voiceCheck)
+        measureLevel(pcm);
     bool open = m_decoder.inUtterance();
     const QStringList phrases = m_decoder.feed(pcm);
     // An utterance may begin and end within one chunk: its start is still announced, and first.
     for (const QString &phrase : phrases) {
         if (!open)
             emit utteranceStarted();
+        if (m_voiceCheck)
+            measureUtterance(phrase);
         emit phraseFinished(phrase);
         open = false;
     }
     if (!open && m_decoder.inUtterance())
         emit utteranceStarted();
-    if (!phrases.isEmpty() && !phrases.last().isEmpty()) {
+    // The check learns from what was asked, not from what it was taken for.
+    const bool accepted = !m_voiceCheck && !phrases.isEmpty() && !phrases.last().isEmpty();
+    if (accepted) {
         if (m_heard.size() == SpeakerAdaptation::Kept)
             m_heard.removeFirst();
         m_heard.append({m_decoder.lastUtterance(), m_decoder.lastScores().grammarWords});
@@ -176,7 +185,7 @@ void RecognitionWorker::feedAudio(const QByteArray &heard, qint64 heardEndUs)
     }
     // The decoder keeps the audio of the last utterance only. A command heard while the last
     // one is still measured is not measured: the next will be.
-    if (!phrases.isEmpty() && !phrases.last().isEmpty() && m_probe && !m_refining) {
+    if (accepted && m_probe && !m_refining) {
         refine([this, probe = m_probe, audio = m_decoder.lastUtterance(), generation = m_generation] {
             const QVector<double> scores = probe->measure(audio.constData(), int(audio.size()), &m_stopping);
             QMetaObject::invokeMethod(
@@ -184,6 +193,136 @@ void RecognitionWorker::feedAudio(const QByteArray &heard, qint64 heardEndUs)
         });
     }
     adoptBetweenUtterances();
+}
+
+void RecognitionWorker::setVoiceCheck(bool on)
+{
+    m_voiceCheck = on;
+    m_lastHeard = {};
+    m_levelDb = 0;
+    m_levelSamples = 0;
+    m_levelPending.clear();
+    if (on)
+        m_checkKept.clear();
+}
+
+void RecognitionWorker::measureLevel(const QByteArray &pcm)
+{
+    constexpr int Frame = UtteranceSegmenter::FrameSamples;
+    constexpr int Reported = UtteranceSegmenter::SampleRate / 10;
+    // Frames straddle the chunks the microphone delivers.
+    const auto *samples = reinterpret_cast<const int16_t *>(pcm.constData());
+    m_levelPending.append(QVector<int16_t>(samples, samples + pcm.size() / 2));
+    int at = 0;
+    for (; at + Frame <= m_levelPending.size(); at += Frame) {
+        m_levelDb = std::max(m_levelDb, UtteranceSegmenter::frameDb(m_levelPending.constData() + at));
+        m_levelSamples += Frame;
+        if (m_levelSamples >= Reported) {
+            emit inputLevel(m_levelDb);
+            m_levelDb = 0;
+            m_levelSamples = 0;
+        }
+    }
+    m_levelPending.remove(0, at);
+}
+
+void RecognitionWorker::measureUtterance(const QString &phrase)
+{
+    const QVector<int16_t> &audio = m_decoder.lastUtterance();
+    m_lastHeard = {};
+    m_lastHeard.said.heard = phrase;
+    m_lastHeard.said.speechMs = audio.isEmpty() ? 0 : m_decoder.lastScores().speechFrames * 10;
+    for (const int16_t sample : audio)
+        m_lastHeard.said.peak = std::max(m_lastHeard.said.peak, std::abs(int(sample)));
+    m_lastHeard.said.speechDb = UtteranceSegmenter::voiceDb(audio);
+    m_lastHeard.said.roomDb = std::max(0.0, m_decoder.roomDb());
+    m_lastHeard.audio = audio;
+    emit utteranceMeasured(m_lastHeard.said.speechMs, std::min(m_lastHeard.said.peak, 32767),
+                           m_lastHeard.said.speechDb, m_lastHeard.said.roomDb);
+}
+
+void RecognitionWorker::keepLastUtteranceAs(const QString &asked)
+{
+    if (!m_voiceCheck || m_lastHeard.audio.isEmpty())
+        return;
+    m_lastHeard.said.asked = asked;
+    if (VoiceCheck::usableForLearning(m_lastHeard.said))
+        m_checkKept.append(m_lastHeard);
+    m_lastHeard = {};
+}
+
+void RecognitionWorker::learnFromVoiceCheck()
+{
+    m_checkLearningDue = true;
+    startCheckLearningIfDue();
+}
+
+void RecognitionWorker::startCheckLearningIfDue()
+{
+    if (!m_checkLearningDue || m_refining)
+        return;
+    m_checkLearningDue = false;
+    if (!m_decoder.isLoaded()) {
+        emit voiceCheckLearned(false, QStringLiteral("no word list is loaded"));
+        return;
+    }
+    refine([this, kept = m_checkKept, phrases = m_phrases, start = m_learned, prons = m_decoder.pronunciations(),
+            generation = m_generation] {
+        VoiceCheckLearning learning(phrases, start);
+        for (const CheckAttempt &attempt : kept) {
+            if (m_stopping)
+                break;
+            learning.add(attempt.said, attempt.audio);
+        }
+        QString error = learning.errorString();
+        const SpeakerAdaptation adaptation
+            = error.isEmpty() && !m_stopping ? learning.adapt(prons, &m_stopping, &error) : SpeakerAdaptation();
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, warp = learning.used() > 0 ? learning.warp() : SpeakerWarp(), adaptation, error] {
+                checkLearned(generation, warp, adaptation, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RecognitionWorker::checkLearned(int generation, const SpeakerWarp &warp, const SpeakerAdaptation &adaptation,
+                                     const QString &error)
+{
+    m_refining = false;
+    m_checkNotLearned.clear();
+    if (generation != m_generation) {
+        m_checkNotLearned = QStringLiteral("the word list changed while the voice was learned");
+    } else if (adaptation.isEmpty() && warp.toText() == SpeakerWarp().toText()) {
+        m_checkNotLearned = error.isEmpty() ? QStringLiteral("no attempt could be learned from") : error;
+    } else {
+        if (warp.toText() != SpeakerWarp().toText()) {
+            m_learned = warp;
+            emit speakerWarpLearned(m_learned.toText());
+        }
+        if (!adaptation.isEmpty()) {
+            m_adaptation = adaptation;
+            m_adaptationFailed = false;
+            m_heardSinceAdaptation = 0;
+            emit speakerAdaptationLearned(adaptation.toText());
+        }
+    }
+    m_checkAnnouncePending = true;
+    rebuildIfDue();
+}
+
+void RecognitionWorker::announceCheckLearnedIfInUse()
+{
+    if (!m_checkAnnouncePending || m_refining || m_built || m_checkLearningDue)
+        return;
+    m_checkAnnouncePending = false;
+    QString why = m_checkNotLearned;
+    if (why.isEmpty() && m_decoder.warp() != m_learned.warp())
+        why = QStringLiteral("the recogniser could not be rebuilt for the voice learned");
+    else if (why.isEmpty() && m_adaptation.isEmpty())
+        why = QStringLiteral("the model could not be adapted to the voice");
+    // A learned warp without the adaptation still counts: the decoder hears the voice better.
+    emit voiceCheckLearned(m_checkNotLearned.isEmpty() && m_decoder.warp() == m_learned.warp(), why);
 }
 
 void RecognitionWorker::refine(std::function<void()> job)
@@ -204,16 +343,22 @@ void RecognitionWorker::measured(int generation, const QVector<double> &scores)
 
 void RecognitionWorker::rebuildIfDue()
 {
-    if (m_refining || !m_decoder.isLoaded())
+    startCheckLearningIfDue();
+    if (m_refining || !m_decoder.isLoaded()) {
+        announceCheckLearnedIfInUse();
         return;
+    }
     const double wanted = m_learned.warp();
     const QByteArray adaptation = adaptationFor(wanted);
     if (m_built && (m_built->warp() != wanted || m_built->adaptation() != adaptation))
         m_built.reset();
-    if (m_built || wanted == m_failedWarp)
+    if (m_built || wanted == m_failedWarp) {
+        announceCheckLearnedIfInUse();
         return;
+    }
     if (wanted == m_decoder.warp() && adaptation == m_decoder.adaptation()) {
         adaptIfDue();
+        announceCheckLearnedIfInUse();
         return;
     }
     refine([this, phrases = m_phrases, wanted, adaptation, generation = m_generation] {
@@ -248,6 +393,7 @@ void RecognitionWorker::adoptBetweenUtterances()
         return;
     m_decoder.adopt(*m_built);
     m_built.reset();
+    announceCheckLearnedIfInUse();
 }
 
 void RecognitionWorker::adaptIfDue()

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/speaker_warp.h"
+#include "core/voice_check.h"
 #include "voice/command_decoder.h"
 #include "voice/echo_canceller.h"
 #include "voice/speaker_adaptation.h"
@@ -64,6 +65,10 @@ public slots:
     void feedAudio(const QByteArray &heard, qint64 heardEndUs = -1);
     // What the program plays, taken out of the microphone's audio before it is cut and judged.
     void setEchoReference(EchoReference *reference) { m_echoReference = reference; }
+    // The voice check (Recognizer::setVoiceCheck and what follows it).
+    void setVoiceCheck(bool on);
+    void keepLastUtteranceAs(const QString &asked);
+    void learnFromVoiceCheck();
 
 signals:
     void utteranceStarted();
@@ -72,6 +77,9 @@ signals:
     void speakerAdaptationLearned(const QString &state);
     // Why the model cannot be adapted (a tool missing, a tool failing); given once per grammar.
     void adaptationFailed(const QString &why);
+    void inputLevel(double db);
+    void utteranceMeasured(int speechMs, int peak, double speechDb, double roomDb);
+    void voiceCheckLearned(bool learned, const QString &why);
 
 private:
     void readAudio();
@@ -86,6 +94,14 @@ private:
     void adaptIfDue();
     void adapted(int generation, const SpeakerAdaptation &adaptation, const QString &error);
     void adoptBetweenUtterances();
+    // During the voice check: the level meter's reading and each utterance's measures.
+    void measureLevel(const QByteArray &pcm);
+    void measureUtterance(const QString &phrase);
+    void startCheckLearningIfDue();
+    void checkLearned(int generation, const SpeakerWarp &warp, const SpeakerAdaptation &adaptation,
+                      const QString &error);
+    // Gives voiceCheckLearned once the decoder decodes with what the check taught, or cannot.
+    void announceCheckLearnedIfInUse();
 
     CommandDecoder m_decoder;
     EchoReference *m_echoReference = nullptr;
@@ -108,6 +124,20 @@ private:
     bool m_adaptationFailed = false; // not tried again for these phrases
     int m_generation = 0; // of the phrases: results for older ones are dropped
     bool m_refining = false; // a job is on the refinement thread or its result is on its way
+
+    struct CheckAttempt {
+        VoiceCheck::Attempt said;
+        QVector<int16_t> audio;
+    };
+    bool m_voiceCheck = false;
+    CheckAttempt m_lastHeard; // the last utterance of the check, until it is kept or the next ends
+    QVector<CheckAttempt> m_checkKept;
+    bool m_checkLearningDue = false; // asked for while another job ran
+    bool m_checkAnnouncePending = false; // learned, waiting for the decoder to take it up
+    QString m_checkNotLearned; // why nothing was learned, when nothing was
+    double m_levelDb = 0; // the loudest frame since the level was last reported
+    int m_levelSamples = 0;
+    QVector<int16_t> m_levelPending; // part of a frame left over from the last chunk
     std::atomic<bool> m_stopping{false}; // polled by the long jobs
     QThread m_refinementThread;
     QObject *m_refinementContext = nullptr; // lives on m_refinementThread

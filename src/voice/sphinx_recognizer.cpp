@@ -24,6 +24,11 @@ SphinxRecognizer::SphinxRecognizer(QObject *parent) : Recognizer(parent)
             Qt::QueuedConnection);
     connect(m_worker, &RecognitionWorker::speakerAdaptationLearned, this, &Recognizer::speakerAdaptationLearned,
             Qt::QueuedConnection);
+    connect(m_worker, &RecognitionWorker::inputLevel, this, &Recognizer::inputLevel, Qt::QueuedConnection);
+    connect(m_worker, &RecognitionWorker::utteranceMeasured, this, &Recognizer::utteranceMeasured,
+            Qt::QueuedConnection);
+    connect(m_worker, &RecognitionWorker::voiceCheckLearned, this, &Recognizer::voiceCheckLearned,
+            Qt::QueuedConnection);
     connect(
         m_worker, &RecognitionWorker::adaptationFailed, this,
         [this](const QString &why) {
@@ -89,6 +94,26 @@ void SphinxRecognizer::setSpeakerAdaptation(const QString &state)
 {
     QMetaObject::invokeMethod(
         m_worker, [w = m_worker, state] { w->setSpeakerAdaptation(state); }, Qt::QueuedConnection);
+}
+
+// Queued behind the audio already read: the measures of an utterance still being decoded come
+// before the check's next step.
+void SphinxRecognizer::setVoiceCheck(bool on)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, on] { w->setVoiceCheck(on); }, Qt::QueuedConnection);
+}
+
+void SphinxRecognizer::keepLastUtteranceAs(const QString &asked)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, asked] { w->keepLastUtteranceAs(asked); }, Qt::QueuedConnection);
+}
+
+void SphinxRecognizer::learnFromVoiceCheck()
+{
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker] { w->learnFromVoiceCheck(); }, Qt::QueuedConnection);
 }
 
 bool SphinxRecognizer::loadGrammarFile(const QString &path)

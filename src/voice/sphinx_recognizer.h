@@ -24,6 +24,9 @@ public:
     bool startRecognition() override;
     void setSpeakerWarp(const QString &state) override;
     void setSpeakerAdaptation(const QString &state) override;
+    void setVoiceCheck(bool on) override;
+    void keepLastUtteranceAs(const QString &asked) override;
+    void learnFromVoiceCheck() override;
 
     // What the program plays, to be taken out of what the microphone hears; set before listening.
     void setEchoReference(EchoReference *reference);

@@ -33,15 +33,27 @@ double loudestUsualDb(const QVector<int16_t> &audio)
     return levels[int(levels.size() * 9 / 10)];
 }
 
-double frameDb(const int16_t *s)
+} // namespace
+
+double UtteranceSegmenter::frameDb(const int16_t *frame)
 {
     double sum = 0;
-    for (int i = 0; i < UtteranceSegmenter::FrameSamples; ++i)
-        sum += double(s[i]) * s[i];
-    return 10.0 * std::log10(sum / UtteranceSegmenter::FrameSamples + 1.0);
+    for (int i = 0; i < FrameSamples; ++i)
+        sum += double(frame[i]) * frame[i];
+    return 10.0 * std::log10(sum / FrameSamples + 1.0);
 }
 
-} // namespace
+double UtteranceSegmenter::voiceDb(const QVector<int16_t> &samples)
+{
+    const int frames = int(samples.size()) / FrameSamples;
+    if (frames == 0)
+        return 0;
+    QVector<double> levels(frames);
+    for (int f = 0; f < frames; ++f)
+        levels[f] = frameDb(samples.constData() + f * FrameSamples);
+    std::sort(levels.begin(), levels.end());
+    return levels[frames * 9 / 10];
+}
 
 QVector<int16_t> UtteranceSegmenter::withoutTalkAround(const QVector<int16_t> &samples, double noiseDb)
 {
@@ -51,10 +63,7 @@ QVector<int16_t> UtteranceSegmenter::withoutTalkAround(const QVector<int16_t> &s
     QVector<double> levels(frames);
     for (int f = 0; f < frames; ++f)
         levels[f] = frameDb(samples.constData() + f * FrameSamples);
-    QVector<double> sorted = levels;
-    std::sort(sorted.begin(), sorted.end());
-    const double voiceDb = sorted[frames * 9 / 10];
-    const double talkUnderDb = voiceDb - VoiceAboveTalkDb;
+    const double talkUnderDb = voiceDb(samples) - VoiceAboveTalkDb;
     if (talkUnderDb <= noiseDb + SpeechAboveNoiseDb)
         return samples; // no talk can be under this voice and over the room
     int first = 0;

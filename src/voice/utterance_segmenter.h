@@ -39,10 +39,17 @@ public:
     // mean square) but stays well under the voice.
     static QVector<int16_t> withoutTalkAround(const QVector<int16_t> &samples, double noiseDb);
 
+    // The level of one 10 ms frame: its mean square in dB of 16-bit audio.
+    static double frameDb(const int16_t *frame);
+    // An utterance's usual loudest frame (nine frames in ten stay under it), in dB as frameDb.
+    static double voiceDb(const QVector<int16_t> &samples);
+
     // The utterances that ended within this audio.
     QVector<Utterance> feed(const int16_t *samples, int count);
     void reset();
     bool inSpeech() const { return m_inSpeech; }
+    // The room's noise level as last estimated, in dB as frameDb; below 0 before any audio.
+    double noiseDb() const { return m_noiseDb; }
 
 private:
     void frame(const int16_t *samples, QVector<Utterance> &done);

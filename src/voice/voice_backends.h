@@ -23,6 +23,9 @@ public:
         std::function<void(const QString &phrase)> phraseFinished;
         std::function<void(const QString &state)> speakerWarpLearned;
         std::function<void(const QString &state)> speakerAdaptationLearned;
+        std::function<void(double db)> inputLevel;
+        std::function<void(int speechMs, int peak, double speechDb, double roomDb)> utteranceMeasured;
+        std::function<void(bool learned, const QString &why)> voiceCheckLearned;
     };
 
     virtual ~VoiceBackends() = default;

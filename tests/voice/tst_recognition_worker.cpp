@@ -1,3 +1,4 @@
+#include "core/voice_check.h"
 #include "core/voice_grammar.h"
 #include "support/threads.h"
 #include "voice/recognition_worker.h"
@@ -80,6 +81,69 @@ private slots:
         // The thread may take a moment to leave the kernel's list once it has finished.
         QTRY_COMPARE(threads::countNamed("refinement"), 0);
         QTRY_COMPARE(threads::countNamed("phone pass"), 0);
+    }
+
+    // The voice check: every utterance measured before its phrase, the level reported while
+    // listening, nothing learnt from accepted commands meanwhile, and the attempts kept as what
+    // was asked teach the decoder the voice once it is asked to learn.
+    void voiceCheckLearnsTheVoiceFromWhatWasAsked_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("the whole check kept") << true;
+        QTest::newRow("nothing kept") << false;
+    }
+
+    void voiceCheckLearnsTheVoiceFromWhatWasAsked()
+    {
+        QFETCH(bool, keep);
+        if (const QString tool = missingTool({"espeak-ng"}); !tool.isEmpty())
+            QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
+        RecognitionWorker worker;
+        QString error;
+        QVERIFY2(worker.loadPhrases(m_phrases, nullptr, &error), qPrintable(error));
+        QSignalSpy measured(&worker, &RecognitionWorker::utteranceMeasured);
+        QSignalSpy levels(&worker, &RecognitionWorker::inputLevel);
+        QSignalSpy learnedWarp(&worker, &RecognitionWorker::speakerWarpLearned);
+        QSignalSpy learnedAdaptation(&worker, &RecognitionWorker::speakerAdaptationLearned);
+        QSignalSpy learned(&worker, &RecognitionWorker::voiceCheckLearned);
+        QStringList order;
+        connect(&worker, &RecognitionWorker::utteranceMeasured, this, [&] { order << "measured"; });
+        connect(&worker, &RecognitionWorker::phraseFinished, this, [&] { order << "phrase"; });
+        worker.setVoiceCheck(true);
+
+        const QByteArray quiet(16000, '\0');
+        qsizetype fed = 0;
+        const QStringList asked = VoiceCheck::phrasesAsked();
+        for (int i = 0; i < asked.size(); ++i) {
+            // A woman's voice at two paces, as a person says a phrase twice.
+            const QByteArray speech = synthesisedSpeech(m_dir.path(), "en-us+f2", asked[i],
+                                                        {"-s", i % 2 ? "175" : "150", "-p", "70"});
+            QVERIFY(!speech.isEmpty());
+            const int before = int(measured.size());
+            worker.feedAudio(quiet + speech + quiet);
+            fed += quiet.size() * 2 + speech.size();
+            QCOMPARE(measured.size(), before + 1);
+            const QList<QVariant> m = measured.last();
+            QVERIFY2(m[0].toInt() >= 300 && m[0].toInt() <= 3000, qPrintable(asked[i])); // speech ms
+            QVERIFY(m[1].toInt() > 1000 && m[1].toInt() <= 32767); // peak
+            QVERIFY2(m[2].toDouble() > m[3].toDouble() + 20, qPrintable(asked[i])); // voice over the room
+            QVERIFY(!worker.isRefining());
+            if (keep)
+                worker.keepLastUtteranceAs(asked[i]);
+        }
+        QCOMPARE(order.count("measured"), order.count("phrase"));
+        QCOMPARE(order.first(), QStringLiteral("measured"));
+        QVERIFY2(qAbs(levels.size() - fed / 3200) <= 1, qPrintable(QString("%1 %2").arg(levels.size()).arg(fed / 3200)));
+        QVERIFY(learnedWarp.isEmpty() && learnedAdaptation.isEmpty());
+
+        worker.learnFromVoiceCheck();
+        QTRY_COMPARE_WITH_TIMEOUT(learned.size(), 1, 180000);
+        QCOMPARE(learned.first().at(0).toBool(), keep);
+        QCOMPARE(learned.first().at(1).toString().isEmpty(), keep);
+        QCOMPARE(worker.isAdapted(), keep);
+        QCOMPARE(learnedAdaptation.size(), keep ? 1 : 0);
+        if (keep)
+            QCOMPARE(worker.decoderWarp(), SpeakerWarp::fromText(learnedWarp.last().first().toString()).warp());
     }
 };
 
