@@ -30,7 +30,10 @@ public:
     // Learns the voice from the utterances kept since the check was switched on (the warp, then
     // the model's adaptation), announces what was learned as speakerWarpLearned and
     // speakerAdaptationLearned, and gives voiceCheckLearned once the recogniser decodes with it.
-    virtual void learnFromVoiceCheck() { emit voiceCheckLearned(false, QStringLiteral("this recogniser does not learn")); }
+    virtual void learnFromVoiceCheck()
+    {
+        emit voiceCheckLearned(false, QStringLiteral("this recogniser does not learn"));
+    }
 signals:
     void utteranceStarted();
     void phraseFinished(const QString &phrase);

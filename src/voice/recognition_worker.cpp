@@ -1,6 +1,7 @@
 #include "voice/recognition_worker.h"
 
 #include "voice/echo_reference.h"
+#include "voice/pronunciation.h"
 #include "voice/voice_check_learning.h"
 #include "voice/warp_probe.h"
 
@@ -237,8 +238,8 @@ void RecognitionWorker::measureUtterance(const QString &phrase)
     m_lastHeard.said.speechDb = UtteranceSegmenter::voiceDb(audio);
     m_lastHeard.said.roomDb = std::max(0.0, m_decoder.roomDb());
     m_lastHeard.audio = audio;
-    emit utteranceMeasured(m_lastHeard.said.speechMs, std::min(m_lastHeard.said.peak, 32767),
-                           m_lastHeard.said.speechDb, m_lastHeard.said.roomDb);
+    emit utteranceMeasured(m_lastHeard.said.speechMs, std::min(m_lastHeard.said.peak, 32767), m_lastHeard.said.speechDb,
+                           m_lastHeard.said.roomDb);
 }
 
 void RecognitionWorker::keepLastUtteranceAs(const QString &asked)
@@ -303,6 +304,12 @@ void RecognitionWorker::checkLearned(int generation, const SpeakerWarp &warp, co
         if (!adaptation.isEmpty()) {
             m_adaptation = adaptation;
             m_adaptationFailed = false;
+            // Later adaptations refine this one from the accepted commands that follow, which
+            // push the check's attempts out one by one.
+            m_heard.clear();
+            for (const CheckAttempt &attempt :
+                 std::as_const(m_checkKept).last(std::min<qsizetype>(m_checkKept.size(), SpeakerAdaptation::Kept)))
+                m_heard.append({attempt.audio, Pronunciation::wordsOfPhrase(attempt.said.asked).join(u' ')});
             m_heardSinceAdaptation = 0;
             emit speakerAdaptationLearned(adaptation.toText());
         }

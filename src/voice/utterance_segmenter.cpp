@@ -96,7 +96,8 @@ QVector<int16_t> UtteranceSegmenter::withoutTalkAround(const QVector<int16_t> &s
     const int around = TalkAroundMs / 10;
     const int kept = TalkKeptMs / 10;
     const int from = talkFrames(0, first) >= around ? std::max(0, first - kept) : 0;
-    const int to = talkFrames(last + 1, frames) >= around && rises(last + 1) ? std::min(frames, last + 1 + kept) : frames;
+    const int to
+        = talkFrames(last + 1, frames) >= around && rises(last + 1) ? std::min(frames, last + 1 + kept) : frames;
     if (from == 0 && to == frames)
         return samples;
     const qsizetype end = to == frames ? samples.size() : qsizetype(to) * FrameSamples;

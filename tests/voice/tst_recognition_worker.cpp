@@ -116,8 +116,8 @@ private slots:
         const QStringList asked = VoiceCheck::phrasesAsked();
         for (int i = 0; i < asked.size(); ++i) {
             // A woman's voice at two paces, as a person says a phrase twice.
-            const QByteArray speech = synthesisedSpeech(m_dir.path(), "en-us+f2", asked[i],
-                                                        {"-s", i % 2 ? "175" : "150", "-p", "70"});
+            const QByteArray speech
+                = synthesisedSpeech(m_dir.path(), "en-us+f2", asked[i], {"-s", i % 2 ? "175" : "150", "-p", "70"});
             QVERIFY(!speech.isEmpty());
             const int before = int(measured.size());
             worker.feedAudio(quiet + speech + quiet);
@@ -133,7 +133,8 @@ private slots:
         }
         QCOMPARE(order.count("measured"), order.count("phrase"));
         QCOMPARE(order.first(), QStringLiteral("measured"));
-        QVERIFY2(qAbs(levels.size() - fed / 3200) <= 1, qPrintable(QString("%1 %2").arg(levels.size()).arg(fed / 3200)));
+        QVERIFY2(qAbs(levels.size() - fed / 3200) <= 1,
+                 qPrintable(QString("%1 %2").arg(levels.size()).arg(fed / 3200)));
         QVERIFY(learnedWarp.isEmpty() && learnedAdaptation.isEmpty());
 
         worker.learnFromVoiceCheck();
