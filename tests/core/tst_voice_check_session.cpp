@@ -117,6 +117,10 @@ void TestVoiceCheckSession::eachAttemptIsMarked()
         QTimer *timer = check.findChild<QTimer *>();
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), VoiceCheckSession::TimeoutMs);
+        // Five per cent either way: the timer is a coarse one.
+        QTest::qWait(1000);
+        f.rec.startUtterance();
+        QVERIFY(timer->remainingTime() > VoiceCheckSession::TimeoutMs - 500);
         check.timeOut();
     } else {
         f.rec.sayMeasured(heard, speechMs, 12000, speechDb, 30);
