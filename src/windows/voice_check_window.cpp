@@ -62,6 +62,10 @@ VoiceCheckWindow::VoiceCheckWindow(AppState &state, QWidget *owner) : QDialog(ow
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
 
+    m_intro = makeLabel("lblIntro", QString(), this);
+    m_intro->setText("Say each phrase as it is shown, as you would say it in use, from where you will be. "
+                     "Each phrase is asked twice.");
+    layout->addWidget(m_intro);
     m_step = makeLabel("lblStep", "How far the check has come", this);
     layout->addWidget(m_step);
 
@@ -178,6 +182,7 @@ void VoiceCheckWindow::showState()
 
     setText(m_step, m_session->progressText());
     m_step->setVisible(asking);
+    m_intro->setVisible(asking && m_session->round() == VoiceCheckSession::Before);
     if (failed) {
         setText(m_phrase, m_session->problem());
         m_phrase->setFont(Look::titleFont(11));

@@ -43,6 +43,7 @@ private:
     static void setText(QLabel *label, const QString &text);
 
     VoiceCheckSession *m_session = nullptr;
+    QLabel *m_intro = nullptr;
     QLabel *m_step = nullptr;
     QLabel *m_phrase = nullptr;
     QLabel *m_levelCaption = nullptr;
