@@ -17,6 +17,7 @@
 #include "windows/personal_info_window.h"
 #include "windows/sitter_list_window.h"
 #include "windows/topic_menu.h"
+#include "windows/voice_check_window.h"
 #include "windows/wizard_window.h"
 #include "windows/words_window.h"
 
@@ -39,6 +40,7 @@ void ProgramWindows::openWizard()
 {
     WizardWindow wizard(m_state, *m_wizard, m_owner);
     m_wizardWindow = &wizard;
+    QObject::connect(&wizard, &WizardWindow::voiceCheckRequested, &wizard, [this] { openVoiceCheck(); });
     wizard.exec();
 }
 
@@ -124,6 +126,13 @@ void ProgramWindows::openGettingStarted()
         m_owner->raise();
         m_owner->activateWindow();
     }
+}
+
+void ProgramWindows::openVoiceCheck()
+{
+    QWidget *owner = QApplication::activeModalWidget();
+    VoiceCheckWindow check(m_state, owner ? owner : m_owner.data());
+    check.exec();
 }
 
 void ProgramWindows::placeBesidePanel(GettingStartedWindow &window) const

@@ -42,6 +42,7 @@ public:
     void closeTopicMenu() override;
     void openOptions() override;
     void openGettingStarted() override;
+    void openVoiceCheck() override;
     bool askPassword() override;
     void showHelp(int topic) override;
     void showTodayInfoInWizard() override;

@@ -51,6 +51,12 @@ inline QColor alertText()
     return QColor(210, 0, 0);
 }
 
+// Labels that read as links ("Info...", "Help...").
+inline QColor link()
+{
+    return QColor(30, 124, 187);
+}
+
 // The face of titles and panel captions; mapped onto a narrow face the desktop has.
 inline QFont titleFont(qreal points, bool bold = true)
 {

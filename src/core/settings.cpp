@@ -20,6 +20,7 @@ void Settings::load()
     m_voiceWarp = m_store.GetSetting(SettingKeys::name(SettingKey::VoiceWarp), QString());
     m_voiceAdaptation = m_store.GetSetting(SettingKeys::name(SettingKey::VoiceAdaptation), QString());
     m_timingStarted = m_store.GetSetting(SettingKeys::name(SettingKey::TimingStarted), QString());
+    m_voiceCheckOffered = m_store.GetSetting(SettingKeys::name(SettingKey::VoiceCheckOffered), QString());
 
     QVector<SettingKey> differ;
     for (size_t i = 0; i < before.size(); ++i) {
@@ -58,6 +59,7 @@ QString &Settings::textRef(SettingKey key)
     case SettingKey::VoiceWarp: return m_voiceWarp;
     case SettingKey::VoiceAdaptation: return m_voiceAdaptation;
     case SettingKey::TimingStarted: return m_timingStarted;
+    case SettingKey::VoiceCheckOffered: return m_voiceCheckOffered;
     default: return m_modemDevice;
     }
 }

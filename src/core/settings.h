@@ -46,4 +46,5 @@ private:
     QString m_voiceWarp;
     QString m_voiceAdaptation;
     QString m_timingStarted;
+    QString m_voiceCheckOffered;
 };

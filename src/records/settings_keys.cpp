@@ -19,6 +19,7 @@ const std::array<SettingKeyInfo, SettingKeys::Count> &SettingKeys::all()
         {SettingKey::VoiceWarp, "VoiceWarp", false, false, ""},
         {SettingKey::VoiceAdaptation, "VoiceAdaptation", false, false, ""},
         {SettingKey::TimingStarted, "TimingStarted", false, false, ""},
+        {SettingKey::VoiceCheckOffered, "VoiceCheckOffered", false, false, ""},
     }};
     return keys;
 }

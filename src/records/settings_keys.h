@@ -20,7 +20,8 @@ enum class SettingKey {
     ModemDevice,
     VoiceWarp, // what the recogniser learned of the family's voices: the filterbank's warp
     VoiceAdaptation, // and the model's adaptation to them
-    TimingStarted // while the absence is timed: when it started, ISO 8601 UTC; absent otherwise
+    TimingStarted, // while the absence is timed: when it started, ISO 8601 UTC; absent otherwise
+    VoiceCheckOffered // "True" once the voice check was offered on switching voice commands on
 };
 
 struct SettingKeyInfo {
@@ -34,7 +35,7 @@ struct SettingKeyInfo {
 class SettingKeys
 {
 public:
-    static constexpr size_t Count = 14;
+    static constexpr size_t Count = 15;
     static const std::array<SettingKeyInfo, Count> &all();
     static const SettingKeyInfo &info(SettingKey key);
     static QString name(SettingKey key) { return QString::fromLatin1(info(key).name); }

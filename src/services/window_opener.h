@@ -14,6 +14,8 @@ public:
     virtual void closeTopicMenu() = 0;
     virtual void openOptions() = 0;
     virtual void openGettingStarted() = 0;
+    // The voice check, above whichever modal window asked for it.
+    virtual void openVoiceCheck() = 0;
     // The password prompt; true when the right password was typed.
     virtual bool askPassword() = 0;
     virtual void showHelp(int topic) = 0;

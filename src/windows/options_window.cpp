@@ -26,11 +26,6 @@ const SettingKey kKeys[OptionsWindow::OptionCount]
 const int kCheckTop[OptionsWindow::OptionCount] = {66, 126, 154, 182, 210};
 constexpr int kRowHeight = 22;
 
-QColor linkColour()
-{
-    return QColor(30, 124, 187);
-}
-
 bool flagOf(const SettingsFlags &f, int option)
 {
     switch (option) {
@@ -92,7 +87,7 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
     intro->setGeometry(20, 40, 360, 18);
 
     QPalette link = palette();
-    link.setColor(QPalette::WindowText, linkColour());
+    link.setColor(QPalette::WindowText, Look::link());
     auto makeLink = [&](const QString &name, const QString &text, const QString &about, const QRect &geometry) {
         auto *l = new QLabel(text, this);
         l->setObjectName(name);
@@ -133,8 +128,11 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
     makeButton(SaveButton, "&Save", QRect(300, 260, 84, 28))->setToolTip("Save Options");
     makeButton(SetPasswordButton, "Set &Password", QRect(50, 236, 110, 26));
     makeButton(ModifyWordsButton, "Modify Words", QRect(50, 92, 110, 26));
+    makeButton(VoiceCheckButton, "&Voice Check...", QRect(170, 92, 110, 26))
+        ->setAccessibleDescription("Check that voice commands understand your voice");
     // Each button sits under the box that enables it, and follows it.
     setTabOrder(m_checks[VoiceCommands], m_buttons[ModifyWordsButton]);
+    setTabOrder(m_buttons[ModifyWordsButton], m_buttons[VoiceCheckButton]);
     setTabOrder(m_checks[UsePassword], m_buttons[SetPasswordButton]);
 
     connect(m_buttons[SaveButton], &XpCaptionButton::clicked, this, &OptionsWindow::save);
@@ -143,9 +141,14 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
         m_state.PlayWave("bink.wav");
         emit wordsRequested();
     });
+    connect(m_buttons[VoiceCheckButton], &XpCaptionButton::clicked, this, [this] {
+        m_state.PlayWave("bink.wav");
+        m_windows.openVoiceCheck();
+    });
 
     // The load steps.
     m_buttons[ModifyWordsButton]->setEnabled(false);
+    m_buttons[VoiceCheckButton]->setEnabled(false);
     m_buttons[SetPasswordButton]->setEnabled(false);
     m_buttons[SaveButton]->setState(1);
     m_state.LoadSettings();
@@ -157,6 +160,7 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
 void OptionsWindow::applyEnablingRules()
 {
     m_buttons[ModifyWordsButton]->setEnabled(m_checks[VoiceCommands]->isChecked());
+    m_buttons[VoiceCheckButton]->setEnabled(m_checks[VoiceCommands]->isChecked());
     m_buttons[SetPasswordButton]->setEnabled(m_checks[UsePassword]->isChecked());
 }
 
@@ -201,6 +205,22 @@ void OptionsWindow::save()
         emit grammarReloadRequested();
     m_state.PlayWave("push.wav");
     accept();
+    if (!voiceWasOn && m_state.flags().VoiceOn)
+        offerVoiceCheck();
+}
+
+void OptionsWindow::offerVoiceCheck()
+{
+    const QString offered = QStringLiteral("True");
+    if (m_state.settings.text(SettingKey::VoiceCheckOffered) == offered)
+        return;
+    m_state.settings.setText(SettingKey::VoiceCheckOffered, offered);
+    Prompter *prompter = m_state.services.prompter;
+    if (prompter
+        && prompter->question("Voice commands are on. Do you want to check now that they understand your voice?\r\n"
+                              "You say a few commands, each twice; it takes about two minutes.",
+                              "Voice Check"))
+        m_windows.openVoiceCheck();
 }
 
 bool OptionsWindow::eventFilter(QObject *watched, QEvent *event)

@@ -9,7 +9,7 @@ class WindowOpener;
 class CommandButton;
 
 // `Options`: the five switches of the settings, each with its explanation, the way to a new
-// password and to the word list. Docked over the main window; Save stores the switches and they
+// password, to the word list and to the voice check. Docked over the main window; Save stores the switches and they
 // take effect at once, closing any other way stores nothing.
 class OptionsWindow : public QDialog
 {
@@ -19,7 +19,7 @@ public:
 
     // The switches from the top down; the numbers are the index in their object names.
     enum Option { VoiceCommands, TalkBack, AutoDial, StartStopTiming, UsePassword, OptionCount };
-    enum Button { SaveButton, SetPasswordButton, ModifyWordsButton, ButtonCount };
+    enum Button { SaveButton, SetPasswordButton, ModifyWordsButton, VoiceCheckButton, ButtonCount };
 
     static QString infoText(int option);
 
@@ -46,6 +46,8 @@ protected:
 private:
     void applyEnablingRules();
     void setPassword();
+    // Once, the first time voice commands are switched on: whether to check the voice now.
+    void offerVoiceCheck();
 
     AppState &m_state;
     PasswordCheck &m_password;

@@ -14,7 +14,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -316,6 +318,26 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
         notLabel->setTextFormat(Qt::RichText);
         notLabel->setText(QStringLiteral("My Children Are <span style=\"color:%1\">NOT</span> Allowed To:")
                               .arg(Look::alertText().name()));
+
+        // Before the evening: whether voice commands understand the sitter.
+        auto *voice = questionLabel("lblVoiceCommands", "Voice Commands:", pageWidgets[6]);
+        voice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_voiceCheck = new QLabel("Voice Check...", pageWidgets[6]);
+        m_voiceCheck->setObjectName("lblVoiceCheck");
+        m_voiceCheck->setTextFormat(Qt::PlainText);
+        QPalette link = m_voiceCheck->palette();
+        link.setColor(QPalette::WindowText, Look::link());
+        m_voiceCheck->setPalette(link);
+        m_voiceCheck->setCursor(Qt::PointingHandCursor);
+        // Reachable from the keyboard too: Tab to it, Space or Enter opens it.
+        m_voiceCheck->setFocusPolicy(Qt::TabFocus);
+        m_voiceCheck->setAccessibleName("Voice Check...");
+        m_voiceCheck->setAccessibleDescription("Check that voice commands understand your voice");
+        m_voiceCheck->setToolTip(m_voiceCheck->accessibleDescription());
+        m_voiceCheck->installEventFilter(this);
+        const int r = g->rowCount();
+        g->addWidget(voice, r, 0);
+        g->addWidget(m_voiceCheck, r, 1, Qt::AlignLeft | Qt::AlignVCenter);
     }
 
     QWidget *previous = nullptr;
@@ -330,6 +352,7 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
     chain(m_options[1]);
     for (int i = 35; i < SetupWizard::BoxCount; ++i)
         chain(m_boxes[i]);
+    chain(m_voiceCheck);
 
     // Whatever else switches the shown page (Ctrl+Tab, a stray click) is taken back.
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
@@ -393,6 +416,16 @@ SetupWizard::Entries WizardPages::entries() const
 
 bool WizardPages::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_voiceCheck) {
+        const bool activated = event->type() == QEvent::KeyPress
+            ? QList<int>{Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}.contains(static_cast<QKeyEvent *>(event)->key())
+            : event->type() == QEvent::MouseButtonRelease
+                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        if (activated) {
+            emit voiceCheckRequested();
+            return true;
+        }
+    }
     if (watched == tabBar()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

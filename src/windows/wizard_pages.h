@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 class InfoRecord;
+class QLabel;
 class QRadioButton;
 
 // The setup wizard's page set `backs`: seven pages `Bac1` holding the boxes `Text1`(0-37) and the
@@ -23,6 +24,11 @@ public:
     QWidget *box(int index) const { return m_boxes[index]; }
     QString boxText(int index) const;
     QRadioButton *option(int index) const { return m_options[index]; }
+    // "Voice Check..." on the last page.
+    QLabel *voiceCheckLink() const { return m_voiceCheck; }
+
+signals:
+    void voiceCheckRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -30,5 +36,6 @@ protected:
 private:
     QWidget *m_boxes[SetupWizard::BoxCount] = {};
     QRadioButton *m_options[2] = {};
+    QLabel *m_voiceCheck = nullptr;
     int m_page = 0;
 };

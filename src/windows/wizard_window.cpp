@@ -57,6 +57,7 @@ WizardWindow::WizardWindow(AppState &state, SetupWizard &logic, QWidget *owner)
     m_pages = new WizardPages(this);
     m_pages->setGeometry(kBacks);
     buildBottomBar();
+    connect(m_pages, &WizardPages::voiceCheckRequested, this, &WizardWindow::voiceCheckRequested);
 
     // The opening steps.
     m_bar->setMaximum(m_logic.progressMax());
@@ -136,7 +137,7 @@ void WizardWindow::buildBottomBar()
         b->setGeometry(kBacks.x() - kBot.x() + i * 96, 28, 88, 24);
         connect(b, &PressButton::pressed, this, [this, i] { press(i); });
         m_cmds[i] = b;
-        QWidget::setTabOrder(i == 0 ? m_pages->box(SetupWizard::BoxCount - 1) : m_cmds[i - 1], b);
+        QWidget::setTabOrder(i == 0 ? static_cast<QWidget *>(m_pages->voiceCheckLink()) : m_cmds[i - 1], b);
     }
 }
 

@@ -30,6 +30,10 @@ public:
 public slots:
     void done(int result) override;
 
+signals:
+    // "Voice Check..." on the last page.
+    void voiceCheckRequested();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -15,6 +15,7 @@
 #include "windows/options_window.h"
 #include "windows/password_windows.h"
 #include "windows/personal_info_window.h"
+#include "windows/voice_check_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +67,9 @@ private slots:
     void linksExplain();
     void saveTakesEffectAtOnce();
     void closingWithoutSaveStoresNothing();
+    void voiceCheckButtonOpensTheCheckAboveOptions();
+    void voiceCheckOfferedOnce_data();
+    void voiceCheckOfferedOnce();
     void failedSettingsSaveIsTold_data();
     void failedSettingsSaveIsTold();
     void voiceOffEndsTheAlarm_data();
@@ -88,12 +93,14 @@ void TestOptionsAndPassword::enablingRules()
     Program p({"UsePassword"});
     OptionsWindow w(*p.f.state, p.windows.password(), p.windows, &p.main);
     QVERIFY(!w.button(OptionsWindow::ModifyWordsButton)->isEnabled());
+    QVERIFY(!w.button(OptionsWindow::VoiceCheckButton)->isEnabled());
     QVERIFY(w.button(OptionsWindow::SetPasswordButton)->isEnabled());
     QVERIFY(w.optionBox(OptionsWindow::UsePassword)->isChecked());
     w.optionBox(OptionsWindow::UsePassword)->setChecked(false);
     QVERIFY(!w.button(OptionsWindow::SetPasswordButton)->isEnabled());
     w.optionBox(OptionsWindow::VoiceCommands)->setChecked(true);
     QVERIFY(w.button(OptionsWindow::ModifyWordsButton)->isEnabled());
+    QVERIFY(w.button(OptionsWindow::VoiceCheckButton)->isEnabled());
     // The other boxes enable nothing.
     for (int i : {1, 2, 3})
         w.optionBox(OptionsWindow::Option(i))->setChecked(!w.optionBox(OptionsWindow::Option(i))->isChecked());
@@ -101,7 +108,7 @@ void TestOptionsAndPassword::enablingRules()
     QVERIFY(!w.button(OptionsWindow::SetPasswordButton)->isEnabled());
 }
 
-// Each button sits under the box that enables it; Tab goes from the box to the button, then on
+// Each button sits under the box that enables it; Tab goes from the box to its buttons, then on
 // along the box's row.
 void TestOptionsAndPassword::tabGoesFromEachBoxToItsButton()
 {
@@ -112,13 +119,15 @@ void TestOptionsAndPassword::tabGoesFromEachBoxToItsButton()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const struct {
         OptionsWindow::Option box;
-        OptionsWindow::Button button;
-    } pairs[] = {{OptionsWindow::VoiceCommands, OptionsWindow::ModifyWordsButton},
-                 {OptionsWindow::UsePassword, OptionsWindow::SetPasswordButton}};
+        QVector<OptionsWindow::Button> buttons;
+    } pairs[] = {{OptionsWindow::VoiceCommands, {OptionsWindow::ModifyWordsButton, OptionsWindow::VoiceCheckButton}},
+                 {OptionsWindow::UsePassword, {OptionsWindow::SetPasswordButton}}};
     for (const auto &pair : pairs) {
         w.optionBox(pair.box)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.button(pair.button));
+        for (OptionsWindow::Button button : pair.buttons) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), w.button(button));
+        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w.optionLabel(pair.box));
     }
@@ -265,6 +274,60 @@ void TestOptionsAndPassword::closingWithoutSaveStoresNothing()
     });
     p.windows.openOptions();
     QVERIFY(reopen.handled());
+}
+
+// The check belongs to the options that asked for it, and the options are still there after it.
+void TestOptionsAndPassword::voiceCheckButtonOpensTheCheckAboveOptions()
+{
+    Program p({"VoiceOn"});
+    QPointer<OptionsWindow> options;
+    bool checked = false;
+    ModalHandler<OptionsWindow> open([&](OptionsWindow *w) {
+        options = w;
+        ModalHandler<VoiceCheckWindow> check([&](VoiceCheckWindow *c) {
+            checked = c->parentWidget() == options && c->isModal();
+            QTest::keyClick(c, Qt::Key_Escape);
+        });
+        QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
+        QVERIFY(check.handled());
+        QVERIFY(w->isVisible());
+        w->reject();
+    });
+    p.windows.openOptions();
+    QVERIFY(open.handled());
+    QVERIFY(checked);
+    QVERIFY(p.f.entries().contains("play:bink.wav"));
+}
+
+void TestOptionsAndPassword::voiceCheckOfferedOnce_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("checked now") << true;
+    QTest::newRow("not now") << false;
+}
+
+// Switching voice commands on for the first time offers the check; never again after that.
+void TestOptionsAndPassword::voiceCheckOfferedOnce()
+{
+    QFETCH(bool, answer);
+    Program p;
+    p.f.prompter.answer = answer;
+    const auto saveVoice = [&](bool on) {
+        OptionsWindow w(*p.f.state, p.windows.password(), p.f.windows, &p.main);
+        w.optionBox(OptionsWindow::VoiceCommands)->setChecked(on);
+        w.save();
+    };
+    saveVoice(true);
+    QCOMPARE(p.f.log.with("question:Voice Check|").size(), 1);
+    QCOMPARE(p.f.log.with("open:VoiceCheck").size(), answer ? 1 : 0);
+    QCOMPARE(p.f.storedSetting("VoiceCheckOffered"), QString("True"));
+
+    p.f.log.entries.clear();
+    saveVoice(true); // kept on
+    saveVoice(false);
+    saveVoice(true); // on again
+    QVERIFY(p.f.log.with("question:").isEmpty());
+    QVERIFY(p.f.log.with("open:VoiceCheck").isEmpty());
 }
 
 void TestOptionsAndPassword::passwordOnNeedsAPassword_data()

@@ -16,6 +16,7 @@ public:
     void closeTopicMenu() override { ++topicMenuCloses; }
     void openOptions() override { open("frmOptions", {}); }
     void openGettingStarted() override { open("Started", {}); }
+    void openVoiceCheck() override { open("VoiceCheck", onVoiceCheck); }
     bool askPassword() override
     {
         m_log.add("open:frmLogin");
@@ -29,6 +30,7 @@ public:
     int topicMenuCloses = 0;
     std::function<void()> onWizard;
     std::function<void()> onSitterList;
+    std::function<void()> onVoiceCheck;
 
 private:
     void open(const char *name, const std::function<void()> &hook)

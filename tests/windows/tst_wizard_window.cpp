@@ -90,6 +90,7 @@ private slots:
     void closeOnAMiddlePageSavesEveryPage_data();
     void closeOnAMiddlePageSavesEveryPage();
     void finishSavesAndCloses();
+    void lastPageLeadsToTheVoiceCheck();
     void failedSaveKeepsTheTypedText();
     void keyboard_data();
     void keyboard();
@@ -442,6 +443,35 @@ void TestWizardWindow::finishSavesAndCloses()
     QVERIFY(!w.isVisible());
     QVERIFY(!f.state->wizardOpen());
     QCOMPARE(f.stored().trimmed(InfoRecord::FriendsNames), QString("Sam and Jo"));
+}
+
+void TestWizardWindow::lastPageLeadsToTheVoiceCheck()
+{
+    Fixture f;
+    WizardWindow &w = f.open();
+    QSignalSpy asked(&w, &WizardWindow::voiceCheckRequested);
+    QLabel *link = w.pages()->voiceCheckLink();
+    QVERIFY(!link->isVisible());
+    for (int page = 1; page <= SetupWizard::LastPage; ++page)
+        f.mousePress(SetupWizard::Next);
+    QVERIFY(link->isVisible());
+    QCOMPARE(link->accessibleName(), QString("Voice Check..."));
+
+    // In the tab order after the last box, before the buttons.
+    w.pages()->box(SetupWizard::BoxCount - 1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), link);
+    QTest::keyClick(link, Qt::Key_Space);
+    QCOMPARE(asked.size(), 1);
+    QTest::keyClick(link, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.button(SetupWizard::Back));
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(w.isVisible()); // the wizard stays for Finish
+
+    const QString build = qEnvironmentVariable("HUSHBY_BUILD_DIR");
+    if (!build.isEmpty() && QDir().mkpath(build + "/screenshots"))
+        QVERIFY(w.grab().save(build + "/screenshots/wizard-last-page-voice-check.png"));
 }
 
 void TestWizardWindow::failedSaveKeepsTheTypedText()
