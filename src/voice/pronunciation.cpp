@@ -15,6 +15,15 @@ namespace {
 
 const char *const DigitNames[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
 
+// Variants the dictionary lacks for words of the emergency commands. It has only the American
+// vowel of "one"; a British /wɒn/ then never passes for "nine one one", while the extra variant
+// leaves every other voice decoded as before.
+struct Variant {
+    const char *word;
+    const char *phones;
+};
+const Variant ExtraVariants[] = {{"one", "W AO N"}};
+
 } // namespace
 
 QString Pronunciation::defaultDictionaryPath()
@@ -138,6 +147,11 @@ QHash<QString, QStringList> Pronunciation::lookup(const QSet<QString> &words, co
             if (!phones.isEmpty())
                 found[QString::fromUtf8(key)].append(phones);
         }
+    }
+    for (const Variant &v : ExtraVariants) {
+        const auto it = found.find(QString::fromLatin1(v.word));
+        if (it != found.end() && !it->contains(QLatin1String(v.phones)))
+            it->append(QString::fromLatin1(v.phones));
     }
     QStringList missing;
     for (const QString &word : words) {

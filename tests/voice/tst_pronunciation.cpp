@@ -37,17 +37,19 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("small.dict"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("call K AO L\nthe DH AH\nthe(2) DH IY\nthere DH EH R\n");
+        file.write("call K AO L\nthe DH AH\nthe(2) DH IY\nthere DH EH R\none W AH N\none(2) HH W AH N\n");
         file.close();
 
         QStringList unpronounceable;
         bool ok = false;
         const QHash<QString, QStringList> prons = Pronunciation::lookup(
-            {"call", "the", "hushby", "docter", QStringLiteral("caf\u00e9")}, path, &unpronounceable, &ok);
+            {"call", "the", "hushby", "docter", "one", QStringLiteral("caf\u00e9")}, path, &unpronounceable, &ok);
         QVERIFY(ok);
         QCOMPARE(prons.value("call"), QStringList{"K AO L"});
         QCOMPARE(prons.value("the"), (QStringList{"DH AH", "DH IY"}));
         QVERIFY(!prons.contains("there"));
+        // The British vowel of "nine one one" beside the dictionary's own.
+        QCOMPARE(prons.value("one"), (QStringList{"W AH N", "HH W AH N", "W AO N"}));
         // Not in this dictionary: made by the letter-to-sound rules, in the model's phones.
         QCOMPARE(prons.value("hushby"), QStringList{"HH AH SH B IY"});
         QCOMPARE(prons.value("docter"), QStringList{"D AA K T ER"});
