@@ -15,12 +15,12 @@ constexpr QFileDevice::Permissions PrivateFolder = PrivateFile | QFileDevice::Ex
 // says why it failed.
 bool openRegular(QFile &file, QIODevice::OpenMode mode, QString *error = nullptr);
 
-// Writes `bytes` to `path` through a temporary file, makes sure every byte reached the disk, and
-// only then replaces the old file. On any failure the old file is kept and false returned.
-// A new file is made private; an existing one keeps its mode.
 // Makes `path` as an empty private file unless something is there already.
 bool createPrivate(const QString &path);
 
+// Writes `bytes` to `path` through a temporary file, makes sure every byte reached the disk, and
+// only then replaces the old file. On any failure the old file is kept and false returned.
+// A new file is made private; an existing one keeps its mode.
 bool saveWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Copies `from` to `to` through saveWhole(): a copy cut short leaves no file behind.
