@@ -1,8 +1,7 @@
 #include "core/word_list.h"
 
 #include "core/voice_grammar.h"
-
-#include <QSaveFile>
+#include "records/file_access.h"
 
 namespace WordList {
 
@@ -48,21 +47,9 @@ QByteArray withPhrases(const QByteArray &original, const QStringList &phrases)
 
 bool save(const QString &path, const QByteArray &text, QString *why)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *why = file.errorString();
-        return false;
-    }
-    if (file.write(text) != text.size()) {
-        *why = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *why = file.errorString();
-        return false;
-    }
-    return true;
+    // Through the same whole-file save as the other files: flushed to the disk before it
+    // replaces the list, and private when it is new.
+    return FileAccess::saveWhole(path, text, why);
 }
 
 } // namespace WordList

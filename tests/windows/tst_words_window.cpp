@@ -108,6 +108,10 @@ void TestWordsWindow::withPhrases()
     QString why;
     QVERIFY(WordList::save(dir.filePath("w.txt"), out, &why));
     QCOMPARE(VoiceGrammar::readPhraseLines(dir.filePath("w.txt")), phrases);
+    // A list the program makes is the family's own, as its other files are.
+    QCOMPARE(QFile(dir.filePath("w.txt")).permissions()
+                 & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
 }
 
 void TestWordsWindow::editsAndSaves()
