@@ -38,11 +38,21 @@ QStringList withoutToolkitOptions(const QStringList &arguments)
     }
     return kept;
 }
-} // namespace
 
-CommandLine CommandLine::parse(const QStringList &arguments, const QString &version)
+// The program's own options.
+struct Options {
+    QCommandLineOption help;
+    QCommandLineOption showVersion;
+    QCommandLineOption dataDir;
+    QCommandLineOption printPdf;
+    QCommandLineOption statement;
+    QCommandLineOption sitter;
+    QCommandLineOption pdf;
+    QCommandLineOption csv;
+};
+
+Options addOptions(QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         "The Hushby: today's information for your sitter, emergency numbers read out and dialed,\n"
         "voice commands, a sitter list and reminders.");
@@ -75,6 +85,40 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
                                  "With --statement: write it as a CSV table (UTF-8) for a spreadsheet to <file>.",
                                  "file");
     parser.addOption(csv);
+    return {help, showVersion, dataDir, printPdf, statement, sitter, pdf, csv};
+}
+
+// Why the options given do not go together, or empty when they do; the statement's year (0 when
+// it is no year) goes to statementYear.
+QString combinationProblem(const QCommandLineParser &parser, const Options &o, int *statementYear)
+{
+    if (parser.isSet(o.statement)) {
+        static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+        const QString year = parser.value(o.statement).trimmed();
+        *statementYear = digits.match(year).hasMatch() ? year.toInt() : 0;
+        if (*statementYear < 1)
+            return QStringLiteral("'%1' is not a year: give one from 1 to 9999, such as %2.")
+                .arg(parser.value(o.statement))
+                .arg(QDate::currentDate().year());
+        if (parser.isSet(o.pdf) == parser.isSet(o.csv))
+            return QStringLiteral("--statement needs one of --pdf FILE or --csv FILE.");
+        if (parser.isSet(o.printPdf))
+            return QStringLiteral("--statement and --print-pdf cannot be used together.");
+        if (parser.value(parser.isSet(o.pdf) ? o.pdf : o.csv).isEmpty())
+            return QStringLiteral("The statement needs a file name.");
+    } else if (parser.isSet(o.sitter) || parser.isSet(o.pdf) || parser.isSet(o.csv)) {
+        return QStringLiteral("--sitter, --pdf and --csv go with --statement YEAR.");
+    }
+    if (parser.isSet(o.printPdf) && parser.value(o.printPdf).isEmpty())
+        return QStringLiteral("The sheet needs a file name: --print-pdf FILE.");
+    return {};
+}
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments, const QString &version)
+{
+    QCommandLineParser parser;
+    const Options o = addOptions(parser);
 
     CommandLine result;
     const auto fail = [&result, &parser](const QString &error) {
@@ -88,37 +132,20 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
         return fail(parser.errorText().isEmpty()
                         ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().value(0))
                         : parser.errorText());
-    if (parser.isSet(statement)) {
-        static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
-        const QString year = parser.value(statement).trimmed();
-        result.statementYear = digits.match(year).hasMatch() ? year.toInt() : 0;
-        if (result.statementYear < 1)
-            return fail(QStringLiteral("'%1' is not a year: give one from 1 to 9999, such as %2.")
-                            .arg(parser.value(statement))
-                            .arg(QDate::currentDate().year()));
-        if (parser.isSet(pdf) == parser.isSet(csv))
-            return fail(QStringLiteral("--statement needs one of --pdf FILE or --csv FILE."));
-        if (parser.isSet(printPdf))
-            return fail(QStringLiteral("--statement and --print-pdf cannot be used together."));
-        if (parser.value(parser.isSet(pdf) ? pdf : csv).isEmpty())
-            return fail(QStringLiteral("The statement needs a file name."));
-    } else if (parser.isSet(sitter) || parser.isSet(pdf) || parser.isSet(csv)) {
-        return fail(QStringLiteral("--sitter, --pdf and --csv go with --statement YEAR."));
-    }
-    if (parser.isSet(printPdf) && parser.value(printPdf).isEmpty())
-        return fail(QStringLiteral("The sheet needs a file name: --print-pdf FILE."));
-    if (parser.isSet(help) || parser.isSet("help-all")) {
+    if (const QString problem = combinationProblem(parser, o, &result.statementYear); !problem.isEmpty())
+        return fail(problem);
+    if (parser.isSet(o.help) || parser.isSet("help-all")) {
         result.exitNow = true;
         result.output = parser.helpText();
-    } else if (parser.isSet(showVersion)) {
+    } else if (parser.isSet(o.showVersion)) {
         result.exitNow = true;
         result.output = "hushby " + version + "\n";
     }
-    result.dataDir = parser.value(dataDir);
-    result.printPdf = parser.value(printPdf);
-    result.statementSitter = parser.value(sitter).trimmed();
-    result.statementPdf = parser.value(pdf);
-    result.statementCsv = parser.value(csv);
+    result.dataDir = parser.value(o.dataDir);
+    result.printPdf = parser.value(o.printPdf);
+    result.statementSitter = parser.value(o.sitter).trimmed();
+    result.statementPdf = parser.value(o.pdf);
+    result.statementCsv = parser.value(o.csv);
     // Read before the application object exists, the parser cannot know the program's name.
     result.output.replace(QLatin1String("<executable_name>"), QLatin1String("hushby"));
     return result;

@@ -47,6 +47,21 @@ signals:
     void phoneClicked(int index);
 
 private:
+    struct PageBuilder;
+
+    void addWherePage();
+    void addEmergencyPage();
+    void addMedicalPage();
+    void addSchedulePage();
+    void addKidsPage();
+    void addMealsPage();
+    void addAllowedPage();
+    // A question and its answer on one row of the page; the answer shows the record's field
+    // (if not -1), with the phone picture numbered phone beside it (if not -1).
+    QLabel *addRow(PageBuilder &b, const char *qBase, int qi, const QString &question, const char *aBase, int ai,
+                   int field, int phone = -1);
+    PhonePicture *addPhonePicture(int index, const QString &accessibleName, QWidget *parent);
+
     QHash<int, QLabel *> m_answers;
     PhonePicture *m_phones[10] = {};
     QButtonGroup *m_friendsGroup = nullptr;

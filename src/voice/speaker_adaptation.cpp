@@ -63,19 +63,14 @@ bool runTool(const QString &program, const QStringList &args, const std::atomic<
     return true;
 }
 
-// The trainer reads mixture weights only as floats; a decoding-only model keeps them quantised
-// in sendump: per stream and density, one byte per senone, a log weight shifted down.
-bool writeMixtureWeights(const QString &sendumpPath, const QString &outPath, QString *error)
-{
-    QFile in(sendumpPath);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1").arg(sendumpPath);
-        return false;
-    }
-    const QByteArray data = in.readAll();
+// Reads the 32-bit counts of a file written in either byte order.
+struct CountReader {
+    const QByteArray &data;
     qsizetype at = 0;
     bool swap = false;
-    auto readInt = [&](qint64 *value) {
+
+    bool read(qint64 *value)
+    {
         if (at + 4 > data.size())
             return false;
         quint32 v;
@@ -85,53 +80,77 @@ bool writeMixtureWeights(const QString &sendumpPath, const QString &outPath, QSt
             v = qbswap(v);
         *value = v;
         return true;
-    };
+    }
+};
+
+// How sendump lays out its weights, and where they start.
+struct SendumpLayout {
+    int features = 0;
+    int shift = 10;
+    qint64 densities = 0;
+    qint64 senones = 0;
+    qsizetype weightsAt = 0;
+};
+
+// The header: a title, "name value" lines up to an empty one, then the densities and senones.
+bool readSendumpLayout(const QByteArray &data, const QString &sendumpPath, SendumpLayout *layout, QString *error)
+{
+    CountReader reader{data};
     qint64 n = 0;
-    if (!readInt(&n)) {
+    if (!reader.read(&n)) {
         *error = QStringLiteral("%1 is damaged").arg(sendumpPath);
         return false;
     }
     if (n > 65536) {
-        swap = true;
-        at = 0;
-        readInt(&n);
+        reader.swap = true;
+        reader.at = 0;
+        reader.read(&n);
     }
-    at += n; // title
-    int features = 0, shift = 10;
+    reader.at += n; // title
     for (;;) {
-        if (!readInt(&n) || n < 0 || at + n > data.size()) {
+        if (!reader.read(&n) || n < 0 || reader.at + n > data.size()) {
             *error = QStringLiteral("%1 is damaged").arg(sendumpPath);
             return false;
         }
         if (n == 0)
             break;
-        const QList<QByteArray> fields = QByteArray(data.constData() + at, int(n)).trimmed().split(' ');
-        at += n;
+        const QList<QByteArray> fields = QByteArray(data.constData() + reader.at, int(n)).trimmed().split(' ');
+        reader.at += n;
         if (fields.size() == 2 && fields[0] == "feature_count")
-            features = fields[1].toInt();
+            layout->features = fields[1].toInt();
         else if (fields.size() == 2 && fields[0] == "mixw_shift")
-            shift = fields[1].toInt();
+            layout->shift = fields[1].toInt();
         else if (fields.size() == 2 && fields[0] == "cluster_count" && fields[1].toInt() != 0) {
             *error = QStringLiteral("%1 has clustered weights, which cannot be adapted from").arg(sendumpPath);
             return false;
         }
     }
-    qint64 densities = 0, senones = 0;
-    if (!readInt(&densities) || !readInt(&senones) || features <= 0 || densities <= 0 || senones <= 0
-        || densities > 4096 || senones > 1000000 || data.size() - at != qint64(features) * densities * senones) {
+    const qint64 features = layout->features;
+    qint64 &densities = layout->densities;
+    qint64 &senones = layout->senones;
+    if (!reader.read(&densities) || !reader.read(&senones) || features <= 0 || densities <= 0 || senones <= 0
+        || densities > 4096 || senones > 1000000 || data.size() - reader.at != features * densities * senones) {
         *error = QStringLiteral("%1 is damaged").arg(sendumpPath);
         return false;
     }
-    if (shift < 0 || shift > 30) {
+    if (layout->shift < 0 || layout->shift > 30) {
         *error = QStringLiteral("%1 is damaged").arg(sendumpPath);
         return false;
     }
+    layout->weightsAt = reader.at;
+    return true;
+}
+
+// The weights as floats, by senone, feature and density, each mixture summing to one.
+QVector<float> unpackWeights(const QByteArray &data, const SendumpLayout &layout)
+{
+    const qint64 features = layout.features, densities = layout.densities, senones = layout.senones;
     // A byte has 256 values: each weight is looked up, not computed.
     std::array<float, 256> weightOf;
     for (int b = 0; b < 256; ++b)
-        weightOf[b] = float(std::pow(1.0001, -std::ldexp(double(b), shift)));
+        weightOf[b] = float(std::pow(1.0001, -std::ldexp(double(b), layout.shift)));
     QVector<float> weights(qsizetype(senones * features * densities));
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData() + at);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData() + layout.weightsAt);
     for (qint64 f = 0; f < features; ++f)
         for (qint64 d = 0; d < densities; ++d)
             for (qint64 s = 0; s < senones; ++s)
@@ -143,14 +162,20 @@ bool writeMixtureWeights(const QString &sendumpPath, const QString &outPath, QSt
         for (qint64 d = 0; d < densities && sum > 0; ++d)
             weights[i * densities + d] = float(weights[i * densities + d] / sum);
     }
+    return weights;
+}
+
+bool writeFloatWeights(const QString &outPath, const QVector<float> &weights, const SendumpLayout &layout,
+                       QString *error)
+{
     QFile out(outPath);
     if (!out.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("cannot write %1").arg(outPath);
         return false;
     }
     QByteArray head("s3\nversion 1.0\nendhdr\n");
-    const quint32 dims[5]
-        = {0x11223344u, quint32(senones), quint32(features), quint32(densities), quint32(weights.size())};
+    const quint32 dims[5] = {0x11223344u, quint32(layout.senones), quint32(layout.features), quint32(layout.densities),
+                             quint32(weights.size())};
     head.append(reinterpret_cast<const char *>(dims), sizeof dims);
     if (out.write(head) != head.size()
         || out.write(reinterpret_cast<const char *>(weights.constData()), weights.size() * qsizetype(sizeof(float)))
@@ -160,6 +185,145 @@ bool writeMixtureWeights(const QString &sendumpPath, const QString &outPath, QSt
         return false;
     }
     return true;
+}
+
+// The trainer reads mixture weights only as floats; a decoding-only model keeps them quantised
+// in sendump: per stream and density, one byte per senone, a log weight shifted down.
+bool writeMixtureWeights(const QString &sendumpPath, const QString &outPath, QString *error)
+{
+    QFile in(sendumpPath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(sendumpPath);
+        return false;
+    }
+    const QByteArray data = in.readAll();
+    SendumpLayout layout;
+    if (!readSendumpLayout(data, sendumpPath, &layout, error))
+        return false;
+    return writeFloatWeights(outPath, unpackWeights(data, layout), layout, error);
+}
+
+void option(QStringList *args, const char *name, const QString &value)
+{
+    *args << QString::fromLatin1(name) << value;
+}
+
+// The utterances as the decoder hears them (dir/uNNN.raw), listed in dir/ids, their words in
+// dir/trans, and how those are said in dir/dict.
+bool writeTrainingFiles(const QDir &dir, const QVector<SpeakerAdaptation::Utterance> &utterances,
+                        const QHash<QString, QStringList> &pronunciations, QString *error)
+{
+    QString &err = *error;
+    QFile ids(dir.filePath(QStringLiteral("ids"))), trans(dir.filePath(QStringLiteral("trans"))),
+        dict(dir.filePath(QStringLiteral("dict")));
+    if (!ids.open(QIODevice::WriteOnly) || !trans.open(QIODevice::WriteOnly) || !dict.open(QIODevice::WriteOnly)) {
+        err = QStringLiteral("cannot write in the working folder");
+        return false;
+    }
+    QSet<QString> words;
+    int used = 0;
+    for (const SpeakerAdaptation::Utterance &u : utterances) {
+        const QStringList uttWords = u.words.split(u' ', Qt::SkipEmptyParts);
+        bool known = !uttWords.isEmpty() && !u.audio.isEmpty();
+        for (const QString &w : uttWords)
+            known = known && !pronunciations.value(w).isEmpty();
+        if (!known)
+            continue;
+        const QString id = QStringLiteral("u%1").arg(used++, 3, 10, QLatin1Char('0'));
+        const QVector<int16_t> audio = CommandDecoder::prepared(u.audio.constData(), int(u.audio.size()));
+        QFile raw(dir.filePath(id + QStringLiteral(".raw")));
+        const qint64 bytes = audio.size() * qint64(sizeof(int16_t));
+        if (!raw.open(QIODevice::WriteOnly)
+            || raw.write(reinterpret_cast<const char *>(audio.constData()), bytes) != bytes) {
+            err = QStringLiteral("cannot write in the working folder");
+            return false;
+        }
+        ids.write(id.toLatin1() + '\n');
+        trans.write("<s> " + uttWords.join(u' ').toUtf8() + " </s> (" + id.toLatin1() + ")\n");
+        for (const QString &w : uttWords)
+            words.insert(w);
+    }
+    if (used == 0) {
+        err = QStringLiteral("no utterance to learn from");
+        return false;
+    }
+    for (const QString &w : words) {
+        const QStringList prons = pronunciations.value(w);
+        for (int v = 0; v < prons.size(); ++v)
+            dict.write((v ? QStringLiteral("%1(%2) %3\n").arg(w).arg(v + 1).arg(prons[v])
+                          : QStringLiteral("%1 %2\n").arg(w, prons[v]))
+                           .toUtf8());
+    }
+    ids.close();
+    trans.close();
+    dict.close();
+    return true;
+}
+
+// The front end as the decoder runs it at this warp, from the working folder's *.raw to its mfc.
+QStringList frontEndArgs(const QString &workPath, const QDir &dir, const QHash<QByteArray, QByteArray> &params,
+                         double lower, double upper)
+{
+    QStringList fe;
+    option(&fe, "-c", dir.filePath(QStringLiteral("ids")));
+    option(&fe, "-di", workPath);
+    option(&fe, "-ei", QStringLiteral("raw"));
+    option(&fe, "-do", dir.filePath(QStringLiteral("mfc")));
+    option(&fe, "-eo", QStringLiteral("mfc"));
+    option(&fe, "-raw", QStringLiteral("yes"));
+    option(&fe, "-input_endian", QStringLiteral("little"));
+    option(&fe, "-samprate", QStringLiteral("16000"));
+    option(&fe, "-remove_silence", QStringLiteral("no"));
+    option(&fe, "-lowerf", QString::number(lower, 'f', 2));
+    option(&fe, "-upperf", QString::number(upper, 'f', 2));
+    for (const char *name : {"-nfilt", "-transform", "-lifter", "-ncep", "-wlen", "-nfft", "-alpha", "-doublebw",
+                             "-round_filters", "-remove_dc", "-remove_noise"}) {
+        if (params.contains(name))
+            option(&fe, name, QString::fromLatin1(params.value(name)));
+    }
+    return fe;
+}
+
+// The trainer's pass over the utterances, accumulating into dir/acc.
+QStringList trainerArgs(const QDir &dir, const QDir &model, const QHash<QByteArray, QByteArray> &params,
+                        const QString &mdef, const QString &mixw)
+{
+    const QByteArray tied = params.value("-model");
+    const QString tying = tied == "ptm" ? QStringLiteral(".ptm.")
+        : tied == "semi"                ? QStringLiteral(".semi.")
+                                        : QStringLiteral(".cont.");
+    QStringList bw;
+    option(&bw, "-moddeffn", mdef);
+    option(&bw, "-meanfn", model.filePath(QStringLiteral("means")));
+    option(&bw, "-varfn", model.filePath(QStringLiteral("variances")));
+    option(&bw, "-mixwfn", mixw);
+    option(&bw, "-tmatfn", model.filePath(QStringLiteral("transition_matrices")));
+    option(&bw, "-ts2cbfn", tying);
+    option(&bw, "-feat", QString::fromLatin1(params.value("-feat", "1s_c_d_dd")));
+    option(&bw, "-cmn", QString::fromLatin1(params.value("-cmn", "batch")));
+    option(&bw, "-agc", QString::fromLatin1(params.value("-agc", "none")));
+    option(&bw, "-varnorm", QString::fromLatin1(params.value("-varnorm", "no")));
+    option(&bw, "-dictfn", dir.filePath(QStringLiteral("dict")));
+    option(&bw, "-fdictfn", model.filePath(QStringLiteral("noisedict")));
+    option(&bw, "-ctlfn", dir.filePath(QStringLiteral("ids")));
+    option(&bw, "-lsnfn", dir.filePath(QStringLiteral("trans")));
+    option(&bw, "-cepdir", dir.filePath(QStringLiteral("mfc")));
+    option(&bw, "-cepext", QStringLiteral("mfc"));
+    option(&bw, "-accumdir", dir.filePath(QStringLiteral("acc")));
+    option(&bw, "-timing", QStringLiteral("no"));
+    if (params.contains("-svspec"))
+        option(&bw, "-svspec", QString::fromLatin1(params.value("-svspec")));
+    return bw;
+}
+
+// The mixture weights as the trainer reads them: the model's own file, else made from sendump.
+bool trainerMixtureWeights(const QDir &dir, const QDir &model, QString *mixw, QString *error)
+{
+    *mixw = model.filePath(QStringLiteral("mixture_weights"));
+    if (QFileInfo::exists(*mixw))
+        return true;
+    *mixw = dir.filePath(QStringLiteral("mixture_weights"));
+    return writeMixtureWeights(model.filePath(QStringLiteral("sendump")), *mixw, error);
 }
 
 } // namespace
@@ -231,121 +395,29 @@ SpeakerAdaptation SpeakerAdaptation::estimate(const QVector<Utterance> &utteranc
     const QDir dir(work.path());
     dir.mkdir(QStringLiteral("mfc"));
     dir.mkdir(QStringLiteral("acc"));
-
-    // The utterances as the decoder hears them, their words, and how those are said.
-    QFile ids(dir.filePath(QStringLiteral("ids"))), trans(dir.filePath(QStringLiteral("trans"))),
-        dict(dir.filePath(QStringLiteral("dict")));
-    if (!ids.open(QIODevice::WriteOnly) || !trans.open(QIODevice::WriteOnly) || !dict.open(QIODevice::WriteOnly)) {
-        err = QStringLiteral("cannot write in the working folder");
+    if (!writeTrainingFiles(dir, utterances, pronunciations, &err))
         return {};
-    }
-    QSet<QString> words;
-    int used = 0;
-    for (const Utterance &u : utterances) {
-        const QStringList uttWords = u.words.split(u' ', Qt::SkipEmptyParts);
-        bool known = !uttWords.isEmpty() && !u.audio.isEmpty();
-        for (const QString &w : uttWords)
-            known = known && !pronunciations.value(w).isEmpty();
-        if (!known)
-            continue;
-        const QString id = QStringLiteral("u%1").arg(used++, 3, 10, QLatin1Char('0'));
-        const QVector<int16_t> audio = CommandDecoder::prepared(u.audio.constData(), int(u.audio.size()));
-        QFile raw(dir.filePath(id + QStringLiteral(".raw")));
-        const qint64 bytes = audio.size() * qint64(sizeof(int16_t));
-        if (!raw.open(QIODevice::WriteOnly)
-            || raw.write(reinterpret_cast<const char *>(audio.constData()), bytes) != bytes) {
-            err = QStringLiteral("cannot write in the working folder");
-            return {};
-        }
-        ids.write(id.toLatin1() + '\n');
-        trans.write("<s> " + uttWords.join(u' ').toUtf8() + " </s> (" + id.toLatin1() + ")\n");
-        for (const QString &w : uttWords)
-            words.insert(w);
-    }
-    if (used == 0) {
-        err = QStringLiteral("no utterance to learn from");
-        return {};
-    }
-    for (const QString &w : words) {
-        const QStringList prons = pronunciations.value(w);
-        for (int v = 0; v < prons.size(); ++v)
-            dict.write((v ? QStringLiteral("%1(%2) %3\n").arg(w).arg(v + 1).arg(prons[v])
-                          : QStringLiteral("%1 %2\n").arg(w, prons[v]))
-                           .toUtf8());
-    }
-    ids.close();
-    trans.close();
-    dict.close();
 
-    // The front end as the decoder runs it at this warp.
     double lower = 0, upper = 0;
     if (!RecogniserFiles::warpedEdges(hmm, warp, &lower, &upper, nullptr, &err))
         return {};
     const QHash<QByteArray, QByteArray> params = MeanTransform::modelParams(hmm);
     const QDir model(hmm);
-    QStringList fe;
-    const auto option = [](QStringList *args, const char *name, const QString &value) {
-        *args << QString::fromLatin1(name) << value;
-    };
-    option(&fe, "-c", ids.fileName());
-    option(&fe, "-di", work.path());
-    option(&fe, "-ei", QStringLiteral("raw"));
-    option(&fe, "-do", dir.filePath(QStringLiteral("mfc")));
-    option(&fe, "-eo", QStringLiteral("mfc"));
-    option(&fe, "-raw", QStringLiteral("yes"));
-    option(&fe, "-input_endian", QStringLiteral("little"));
-    option(&fe, "-samprate", QStringLiteral("16000"));
-    option(&fe, "-remove_silence", QStringLiteral("no"));
-    option(&fe, "-lowerf", QString::number(lower, 'f', 2));
-    option(&fe, "-upperf", QString::number(upper, 'f', 2));
-    for (const char *name : {"-nfilt", "-transform", "-lifter", "-ncep", "-wlen", "-nfft", "-alpha", "-doublebw",
-                             "-round_filters", "-remove_dc", "-remove_noise"}) {
-        if (params.contains(name))
-            option(&fe, name, QString::fromLatin1(params.value(name)));
-    }
     if (stop && *stop) {
         err = QStringLiteral("stopped");
         return {};
     }
-    if (!runTool(tool[0], fe, stop, &err))
+    if (!runTool(tool[0], frontEndArgs(work.path(), dir, params, lower, upper), stop, &err))
         return {};
 
     // The trainer reads the model definition as text and the mixture weights as floats.
     const QString mdef = dir.filePath(QStringLiteral("mdef.txt"));
     if (!runTool(tool[1], {QStringLiteral("-text"), model.filePath(QStringLiteral("mdef")), mdef}, stop, &err))
         return {};
-    QString mixw = model.filePath(QStringLiteral("mixture_weights"));
-    if (!QFileInfo::exists(mixw)) {
-        mixw = dir.filePath(QStringLiteral("mixture_weights"));
-        if (!writeMixtureWeights(model.filePath(QStringLiteral("sendump")), mixw, &err))
-            return {};
-    }
-    const QByteArray tied = params.value("-model");
-    const QString tying = tied == "ptm" ? QStringLiteral(".ptm.")
-        : tied == "semi"                ? QStringLiteral(".semi.")
-                                        : QStringLiteral(".cont.");
-    QStringList bw;
-    option(&bw, "-moddeffn", mdef);
-    option(&bw, "-meanfn", model.filePath(QStringLiteral("means")));
-    option(&bw, "-varfn", model.filePath(QStringLiteral("variances")));
-    option(&bw, "-mixwfn", mixw);
-    option(&bw, "-tmatfn", model.filePath(QStringLiteral("transition_matrices")));
-    option(&bw, "-ts2cbfn", tying);
-    option(&bw, "-feat", QString::fromLatin1(params.value("-feat", "1s_c_d_dd")));
-    option(&bw, "-cmn", QString::fromLatin1(params.value("-cmn", "batch")));
-    option(&bw, "-agc", QString::fromLatin1(params.value("-agc", "none")));
-    option(&bw, "-varnorm", QString::fromLatin1(params.value("-varnorm", "no")));
-    option(&bw, "-dictfn", dict.fileName());
-    option(&bw, "-fdictfn", model.filePath(QStringLiteral("noisedict")));
-    option(&bw, "-ctlfn", ids.fileName());
-    option(&bw, "-lsnfn", trans.fileName());
-    option(&bw, "-cepdir", dir.filePath(QStringLiteral("mfc")));
-    option(&bw, "-cepext", QStringLiteral("mfc"));
-    option(&bw, "-accumdir", dir.filePath(QStringLiteral("acc")));
-    option(&bw, "-timing", QStringLiteral("no"));
-    if (params.contains("-svspec"))
-        option(&bw, "-svspec", QString::fromLatin1(params.value("-svspec")));
-    if (!runTool(tool[2], bw, stop, &err))
+    QString mixw;
+    if (!trainerMixtureWeights(dir, model, &mixw, &err))
+        return {};
+    if (!runTool(tool[2], trainerArgs(dir, model, params, mdef, mixw), stop, &err))
         return {};
     const QString out = dir.filePath(QStringLiteral("mllr"));
     QStringList solve;

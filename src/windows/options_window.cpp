@@ -78,62 +78,9 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
     setModal(true);
     setFixedSize(400, 300);
 
-    auto *heading = new QLabel("Options", this);
-    heading->setObjectName("Label1(44)");
-    heading->setFont(Look::titleFont(14));
-    heading->setGeometry(20, 10, 360, 28);
-    auto *intro = new QLabel("Check off the options you want.", this);
-    intro->setObjectName("Label2");
-    intro->setGeometry(20, 40, 360, 18);
-
-    QPalette link = palette();
-    link.setColor(QPalette::WindowText, Look::link());
-    auto makeLink = [&](const QString &name, const QString &text, const QString &about, const QRect &geometry) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->setTextFormat(Qt::PlainText);
-        l->setPalette(link);
-        l->setCursor(Qt::PointingHandCursor);
-        // Reachable from the keyboard too: Tab to it, Space or Enter opens it.
-        l->setFocusPolicy(Qt::TabFocus);
-        l->setAccessibleName(text);
-        l->setAccessibleDescription(about);
-        l->setGeometry(geometry);
-        l->installEventFilter(this);
-        return l;
-    };
-
-    for (int i = 0; i < OptionCount; ++i) {
-        auto *box = new QCheckBox(QString::fromLatin1(kChecks[i]), this);
-        box->setObjectName(QStringLiteral("Check1(%1)").arg(i));
-        box->setAccessibleName(QString::fromLatin1(kChecks[i]));
-        box->setGeometry(30, kCheckTop[i], 200, kRowHeight);
-        connect(box, &QCheckBox::toggled, this, &OptionsWindow::applyEnablingRules);
-        m_checks[i] = box;
-        m_info[i] = makeLink(QStringLiteral("Label1(%1)").arg(i), "Info...", "About " + box->text(),
-                             QRect(250, kCheckTop[i] + 3, 60, 16));
-    }
-    m_help = makeLink("Label1(5)", "Help...", "Help on the options", QRect(30, 272, 60, 16));
-
-    auto makeButton = [&](int index, const QString &caption, const QRect &geometry) {
-        auto *b = new CommandButton(m_state.infoLine.get(), this);
-        b->setObjectName(QStringLiteral("xpcmd1(%1)").arg(index));
-        loadButton(
-            b, {{"Caption", caption}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},
-            font());
-        b->setGeometry(geometry);
-        m_buttons[index] = b;
-        return b;
-    };
-    makeButton(SaveButton, "&Save", QRect(300, 260, 84, 28))->setToolTip("Save Options");
-    makeButton(SetPasswordButton, "Set &Password", QRect(50, 236, 110, 26));
-    makeButton(ModifyWordsButton, "Modify Words", QRect(50, 92, 110, 26));
-    makeButton(VoiceCheckButton, "&Voice Check...", QRect(170, 92, 110, 26))
-        ->setAccessibleDescription("Check that voice commands understand your voice");
-    // Each button sits under the box that enables it, and follows it.
-    setTabOrder(m_checks[VoiceCommands], m_buttons[ModifyWordsButton]);
-    setTabOrder(m_buttons[ModifyWordsButton], m_buttons[VoiceCheckButton]);
-    setTabOrder(m_checks[UsePassword], m_buttons[SetPasswordButton]);
+    addHeading();
+    addOptionBoxes();
+    addButtons();
 
     connect(m_buttons[SaveButton], &XpCaptionButton::clicked, this, &OptionsWindow::save);
     connect(m_buttons[SetPasswordButton], &XpCaptionButton::clicked, this, &OptionsWindow::setPassword);
@@ -155,6 +102,76 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
     for (int i = 0; i < OptionCount; ++i)
         m_checks[i]->setChecked(flagOf(m_state.flags(), i));
     applyEnablingRules();
+}
+
+void OptionsWindow::addHeading()
+{
+    auto *heading = new QLabel("Options", this);
+    heading->setObjectName("Label1(44)");
+    heading->setFont(Look::titleFont(14));
+    heading->setGeometry(20, 10, 360, 28);
+    auto *intro = new QLabel("Check off the options you want.", this);
+    intro->setObjectName("Label2");
+    intro->setGeometry(20, 40, 360, 18);
+}
+
+// A link-like label that opens something when clicked, or on Space or Enter.
+QLabel *OptionsWindow::addLink(const QString &name, const QString &text, const QString &about, const QRect &geometry)
+{
+    QPalette link = palette();
+    link.setColor(QPalette::WindowText, Look::link());
+    auto *l = new QLabel(text, this);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setPalette(link);
+    l->setCursor(Qt::PointingHandCursor);
+    // Reachable from the keyboard too: Tab to it, Space or Enter opens it.
+    l->setFocusPolicy(Qt::TabFocus);
+    l->setAccessibleName(text);
+    l->setAccessibleDescription(about);
+    l->setGeometry(geometry);
+    l->installEventFilter(this);
+    return l;
+}
+
+// Each option's box with its "Info..." link, and "Help..." below them.
+void OptionsWindow::addOptionBoxes()
+{
+    for (int i = 0; i < OptionCount; ++i) {
+        auto *box = new QCheckBox(QString::fromLatin1(kChecks[i]), this);
+        box->setObjectName(QStringLiteral("Check1(%1)").arg(i));
+        box->setAccessibleName(QString::fromLatin1(kChecks[i]));
+        box->setGeometry(30, kCheckTop[i], 200, kRowHeight);
+        connect(box, &QCheckBox::toggled, this, &OptionsWindow::applyEnablingRules);
+        m_checks[i] = box;
+        m_info[i] = addLink(QStringLiteral("Label1(%1)").arg(i), "Info...", "About " + box->text(),
+                            QRect(250, kCheckTop[i] + 3, 60, 16));
+    }
+    m_help = addLink("Label1(5)", "Help...", "Help on the options", QRect(30, 272, 60, 16));
+}
+
+CommandButton *OptionsWindow::addButton(int index, const QString &caption, const QRect &geometry)
+{
+    auto *b = new CommandButton(m_state.infoLine.get(), this);
+    b->setObjectName(QStringLiteral("xpcmd1(%1)").arg(index));
+    loadButton(b, {{"Caption", caption}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},
+               font());
+    b->setGeometry(geometry);
+    m_buttons[index] = b;
+    return b;
+}
+
+void OptionsWindow::addButtons()
+{
+    addButton(SaveButton, "&Save", QRect(300, 260, 84, 28))->setToolTip("Save Options");
+    addButton(SetPasswordButton, "Set &Password", QRect(50, 236, 110, 26));
+    addButton(ModifyWordsButton, "Modify Words", QRect(50, 92, 110, 26));
+    addButton(VoiceCheckButton, "&Voice Check...", QRect(170, 92, 110, 26))
+        ->setAccessibleDescription("Check that voice commands understand your voice");
+    // Each button sits under the box that enables it, and follows it.
+    setTabOrder(m_checks[VoiceCommands], m_buttons[ModifyWordsButton]);
+    setTabOrder(m_buttons[ModifyWordsButton], m_buttons[VoiceCheckButton]);
+    setTabOrder(m_checks[UsePassword], m_buttons[SetPasswordButton]);
 }
 
 void OptionsWindow::applyEnablingRules()

@@ -44,6 +44,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void addHeading();
+    QLabel *addLink(const QString &name, const QString &text, const QString &about, const QRect &geometry);
+    void addOptionBoxes();
+    CommandButton *addButton(int index, const QString &caption, const QRect &geometry);
+    void addButtons();
     void applyEnablingRules();
     void setPassword();
     // Once, the first time voice commands are switched on: whether to check the voice now.

@@ -62,92 +62,15 @@ VoiceCheckWindow::VoiceCheckWindow(AppState &state, QWidget *owner) : QDialog(ow
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
 
-    m_intro = makeLabel("lblIntro", QString(), this);
-    m_intro->setText("Say each phrase as it is shown, as you would say it in use, from where you will be. "
-                     "Each phrase is asked twice.");
-    layout->addWidget(m_intro);
-    m_step = makeLabel("lblStep", "How far the check has come", this);
-    layout->addWidget(m_step);
-
-    m_phrase = makeLabel("lblPhrase", "The phrase to say now", this);
-    m_phrase->setFont(Look::titleFont(20));
-    m_phrase->setAlignment(Qt::AlignCenter);
-    m_phrase->setMinimumHeight(72);
-    layout->addWidget(m_phrase);
-
-    auto *levelRow = new QHBoxLayout;
-    m_levelCaption = new QLabel("Microphone:", this);
-    m_levelCaption->setObjectName("lblLevel");
-    levelRow->addWidget(m_levelCaption);
-    m_level = new XpProgressBar(nullptr, this);
-    m_level->setObjectName("barLevel");
-    m_level->setAccessibleName("Microphone level");
-    m_level->setAccessibleDescription("How loud the microphone hears you");
-    PropertyBag stored;
-    stored.write("Max", kLevelMax, QVariant());
-    stored.write("ProgressLook", 0, QVariant());
-    m_level->readProperties(stored);
-    m_level->setFixedHeight(17);
-    levelRow->addWidget(m_level, 1);
-    layout->addLayout(levelRow);
-
-    m_mark = makeLabel("lblMark", "What was heard of the last phrase", this);
-    QFont bold = m_mark->font();
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    bold.setBold(true);
-    m_mark->setFont(bold);
-    layout->addWidget(m_mark);
-    m_hint = makeLabel("lblHint", "How to be heard better", this);
-    layout->addWidget(m_hint);
-
-    m_table = new QTableWidget(0, 3, this);
-    m_table->setObjectName("tblResults");
-    m_table->setAccessibleName("Results");
-    m_table->setAccessibleDescription(
-        "Each phrase, how often it was understood before and after your voice was learned");
-    m_table->setHorizontalHeaderLabels({"Phrase", "Understood before", "Understood after"});
-    m_table->verticalHeader()->hide();
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setTabKeyNavigation(false);
-    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    layout->addWidget(m_table, 1);
-
+    addPrompt(layout);
+    addLevelMeter(layout);
+    addMarkLines(layout);
+    addResultsTable(layout);
     m_advice = makeLabel("lblAdvice", "What the check found", this);
     layout->addWidget(m_advice);
     layout->addStretch(0);
 
-    auto *buttons = new QHBoxLayout;
-    const struct {
-        const char *name;
-        const char *caption;
-        const char *spoken;
-    } kButtons[ButtonCount] = {{"cmdBack", "<< &Back", "Back"},
-                               {"cmdSkip", "&Skip", "Skip"},
-                               {"cmdCancel", "&Cancel", "Cancel"},
-                               {"cmdCheckAgain", "Check &Again", "Check Again"},
-                               {"cmdClose", "&Close", "Close"}};
-    const char *const kDescriptions[ButtonCount] = {
-        "Say the phrase before again", "Go on to the next phrase without saying this one",
-        "End the check; nothing is learned", "Say the phrases again with your voice learned", "Close the voice check"};
-    buttons->addStretch(1);
-    for (int i = 0; i < ButtonCount; ++i) {
-        auto *b = new CommandButton(state.infoLine.get(), this);
-        b->setObjectName(kButtons[i].name);
-        loadButton(b,
-                   {{"Caption", QString::fromLatin1(kButtons[i].caption)},
-                    {"Font", storedButtonFont()},
-                    {"ForeColor", storedColour(Look::buttonText())}},
-                   font());
-        b->setAccessibleName(QString::fromLatin1(kButtons[i].spoken));
-        b->setAccessibleDescription(QString::fromLatin1(kDescriptions[i]));
-        b->setFixedSize(100, 28);
-        buttons->addWidget(b);
-        m_buttons[i] = b;
-    }
-    layout->addLayout(buttons);
+    addButtons(layout, state.infoLine.get());
 
     connect(m_buttons[BackButton], &XpCaptionButton::clicked, m_session, &VoiceCheckSession::back);
     connect(m_buttons[SkipButton], &XpCaptionButton::clicked, m_session, &VoiceCheckSession::skip);
@@ -164,6 +87,106 @@ VoiceCheckWindow::VoiceCheckWindow(AppState &state, QWidget *owner) : QDialog(ow
 }
 
 VoiceCheckWindow::~VoiceCheckWindow() = default;
+
+// What to do, how far the check has come, and the phrase to say.
+void VoiceCheckWindow::addPrompt(QVBoxLayout *layout)
+{
+    m_intro = makeLabel("lblIntro", QString(), this);
+    m_intro->setText("Say each phrase as it is shown, as you would say it in use, from where you will be. "
+                     "Each phrase is asked twice.");
+    layout->addWidget(m_intro);
+    m_step = makeLabel("lblStep", "How far the check has come", this);
+    layout->addWidget(m_step);
+
+    m_phrase = makeLabel("lblPhrase", "The phrase to say now", this);
+    m_phrase->setFont(Look::titleFont(20));
+    m_phrase->setAlignment(Qt::AlignCenter);
+    m_phrase->setMinimumHeight(72);
+    layout->addWidget(m_phrase);
+}
+
+void VoiceCheckWindow::addLevelMeter(QVBoxLayout *layout)
+{
+    auto *levelRow = new QHBoxLayout;
+    m_levelCaption = new QLabel("Microphone:", this);
+    m_levelCaption->setObjectName("lblLevel");
+    levelRow->addWidget(m_levelCaption);
+    m_level = new XpProgressBar(nullptr, this);
+    m_level->setObjectName("barLevel");
+    m_level->setAccessibleName("Microphone level");
+    m_level->setAccessibleDescription("How loud the microphone hears you");
+    PropertyBag stored;
+    stored.write("Max", kLevelMax, QVariant());
+    stored.write("ProgressLook", 0, QVariant());
+    m_level->readProperties(stored);
+    m_level->setFixedHeight(17);
+    levelRow->addWidget(m_level, 1);
+    layout->addLayout(levelRow);
+}
+
+// What was heard of the last phrase, and how to be heard better.
+void VoiceCheckWindow::addMarkLines(QVBoxLayout *layout)
+{
+    m_mark = makeLabel("lblMark", "What was heard of the last phrase", this);
+    QFont bold = m_mark->font();
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    bold.setBold(true);
+    m_mark->setFont(bold);
+    layout->addWidget(m_mark);
+    m_hint = makeLabel("lblHint", "How to be heard better", this);
+    layout->addWidget(m_hint);
+}
+
+void VoiceCheckWindow::addResultsTable(QVBoxLayout *layout)
+{
+    m_table = new QTableWidget(0, 3, this);
+    m_table->setObjectName("tblResults");
+    m_table->setAccessibleName("Results");
+    m_table->setAccessibleDescription(
+        "Each phrase, how often it was understood before and after your voice was learned");
+    m_table->setHorizontalHeaderLabels({"Phrase", "Understood before", "Understood after"});
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setTabKeyNavigation(false);
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    layout->addWidget(m_table, 1);
+}
+
+void VoiceCheckWindow::addButtons(QVBoxLayout *layout, InfoLine *infoLine)
+{
+    auto *buttons = new QHBoxLayout;
+    const struct {
+        const char *name;
+        const char *caption;
+        const char *spoken;
+    } kButtons[ButtonCount] = {{"cmdBack", "<< &Back", "Back"},
+                               {"cmdSkip", "&Skip", "Skip"},
+                               {"cmdCancel", "&Cancel", "Cancel"},
+                               {"cmdCheckAgain", "Check &Again", "Check Again"},
+                               {"cmdClose", "&Close", "Close"}};
+    const char *const kDescriptions[ButtonCount] = {
+        "Say the phrase before again", "Go on to the next phrase without saying this one",
+        "End the check; nothing is learned", "Say the phrases again with your voice learned", "Close the voice check"};
+    buttons->addStretch(1);
+    for (int i = 0; i < ButtonCount; ++i) {
+        auto *b = new CommandButton(infoLine, this);
+        b->setObjectName(kButtons[i].name);
+        loadButton(b,
+                   {{"Caption", QString::fromLatin1(kButtons[i].caption)},
+                    {"Font", storedButtonFont()},
+                    {"ForeColor", storedColour(Look::buttonText())}},
+                   font());
+        b->setAccessibleName(QString::fromLatin1(kButtons[i].spoken));
+        b->setAccessibleDescription(QString::fromLatin1(kDescriptions[i]));
+        b->setFixedSize(100, 28);
+        buttons->addWidget(b);
+        m_buttons[i] = b;
+    }
+    layout->addLayout(buttons);
+}
 
 void VoiceCheckWindow::setText(QLabel *label, const QString &text)
 {

@@ -3,8 +3,10 @@
 
 class AppState;
 class CommandButton;
+class InfoLine;
 class QLabel;
 class QTableWidget;
+class QVBoxLayout;
 class VoiceCheckSession;
 class XpProgressBar;
 
@@ -37,6 +39,11 @@ public slots:
     void done(int result) override;
 
 private:
+    void addPrompt(QVBoxLayout *layout);
+    void addLevelMeter(QVBoxLayout *layout);
+    void addMarkLines(QVBoxLayout *layout);
+    void addResultsTable(QVBoxLayout *layout);
+    void addButtons(QVBoxLayout *layout, InfoLine *infoLine);
     void showState();
     void showLevel(double db);
     void fillTable();

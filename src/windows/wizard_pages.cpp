@@ -13,8 +13,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -135,12 +135,77 @@ QLabel *fromToHint(QLineEdit *from, QLineEdit *to)
     return hint;
 }
 
+// A QLineEdit, or a MemoBox for multi-line boxes, named and described for box i.
+QWidget *createBox(int i, QWidget *parent)
+{
+    const SetupWizard::Box &b = SetupWizard::box(i);
+    QWidget *w = nullptr;
+    if (b.kind == Kind::MultiLine) {
+        auto *memo = new MemoBox(SetupWizard::maxLength(i), parent);
+        memo->setFixedHeight(memoHeight(b.page));
+        w = memo;
+    } else {
+        auto *line = new QLineEdit(parent);
+        if (b.kind == Kind::Phone) {
+            // The validator holds the width: a cap before it would cut a pasted number
+            // short by the characters it then drops.
+            line->setValidator(new PhoneValidator(SetupWizard::maxLength(i), line));
+            line->setFixedWidth(120);
+        } else {
+            // The time boxes' description is their time hint's.
+            const bool time = b.kind == Kind::Short;
+            line->setValidator(new FieldValidator(SetupWizard::maxLength(i), line, !time));
+            if (time)
+                line->setFixedWidth(76);
+            else
+                FullBoxNote::watch(line, SetupWizard::maxLength(i));
+        }
+        line->setFixedHeight(b.kind == Kind::TallLine ? 34 : 22);
+        w = line;
+    }
+    w->setObjectName(nm("Text1", i));
+    w->setAccessibleName(accessibleLabel(b.label));
+    return w;
+}
+
 } // namespace
+
+// Each page's widget and the grid of label/box rows on it.
+struct WizardPages::Pages {
+    QWidget *widget[SetupWizard::PageCount] = {};
+    QGridLayout *grid[SetupWizard::PageCount] = {};
+};
 
 WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
 {
     setObjectName("backs");
     setAccessibleName("Setup Wizard pages");
+    styleTabBar();
+
+    const Pages pages = addPages();
+    // The boxes, in tab order.
+    for (int i = 0; i < SetupWizard::BoxCount; ++i)
+        m_boxes[i] = createBox(i, pages.widget[SetupWizard::box(i).page]);
+    layOutWherePage(pages);
+    layOutPolicePage(pages);
+    // Medical, Today, Kids
+    for (int i = 13; i <= 29; ++i) {
+        const bool bedtime = SetupWizard::box(i).field == InfoRecord::Bedtime;
+        addBoxRow(pages, i, bedtime ? bedtimeHint(static_cast<QLineEdit *>(m_boxes[i])) : nullptr);
+    }
+    layOutMealsPage(pages);
+    layOutAllowedPage(pages);
+    chainTabOrder();
+
+    // Whatever else switches the shown page (Ctrl+Tab, a stray click) is taken back.
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index != m_page)
+            setCurrentIndex(m_page);
+    });
+}
+
+void WizardPages::styleTabBar()
+{
     // Only the buttons move between pages.
     tabBar()->setFocusPolicy(Qt::NoFocus);
     tabBar()->installEventFilter(this);
@@ -150,196 +215,179 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
                        " border: 1px solid %2; border-bottom: none; color: %3; }"
                        "QTabBar::tab:selected { background: %4; }")
             .arg(Look::panel().name(), Look::frame().name(), questionColour().name(), Look::page().name()));
+}
 
-    QGridLayout *grids[SetupWizard::PageCount] = {};
-    QWidget *pageWidgets[SetupWizard::PageCount] = {};
+WizardPages::Pages WizardPages::addPages()
+{
+    Pages pages;
     for (int p = 0; p < SetupWizard::PageCount; ++p) {
         auto *page = new QWidget;
         page->setObjectName(nm("Bac1", p));
         fillBackground(page, Look::page());
         auto *outer = new QVBoxLayout(page);
         outer->setContentsMargins(8, 8, 8, 6);
-        grids[p] = new QGridLayout;
-        grids[p]->setHorizontalSpacing(8);
-        grids[p]->setVerticalSpacing(6);
-        grids[p]->setColumnMinimumWidth(0, kLabelWidth);
-        grids[p]->setColumnStretch(1, 1);
-        outer->addLayout(grids[p]);
+        pages.grid[p] = new QGridLayout;
+        pages.grid[p]->setHorizontalSpacing(8);
+        pages.grid[p]->setVerticalSpacing(6);
+        pages.grid[p]->setColumnMinimumWidth(0, kLabelWidth);
+        pages.grid[p]->setColumnStretch(1, 1);
+        outer->addLayout(pages.grid[p]);
         outer->addStretch(1);
-        pageWidgets[p] = page;
+        pages.widget[p] = page;
         addTab(page, SetupWizard::pageTitle(p));
     }
+    return pages;
+}
 
-    // The boxes, in tab order.
-    for (int i = 0; i < SetupWizard::BoxCount; ++i) {
-        const SetupWizard::Box &b = SetupWizard::box(i);
-        QWidget *parent = pageWidgets[b.page];
-        QWidget *w = nullptr;
-        if (b.kind == Kind::MultiLine) {
-            auto *memo = new MemoBox(SetupWizard::maxLength(i), parent);
-            memo->setFixedHeight(memoHeight(b.page));
-            w = memo;
-        } else {
-            auto *line = new QLineEdit(parent);
-            if (b.kind == Kind::Phone) {
-                // The validator holds the width: a cap before it would cut a pasted number
-                // short by the characters it then drops.
-                line->setValidator(new PhoneValidator(SetupWizard::maxLength(i), line));
-                line->setFixedWidth(120);
-            } else {
-                // The time boxes' description is their time hint's.
-                const bool time = b.kind == Kind::Short;
-                line->setValidator(new FieldValidator(SetupWizard::maxLength(i), line, !time));
-                if (time)
-                    line->setFixedWidth(76);
-                else
-                    FullBoxNote::watch(line, SetupWizard::maxLength(i));
-            }
-            line->setFixedHeight(b.kind == Kind::TallLine ? 34 : 22);
-            w = line;
-        }
-        w->setObjectName(nm("Text1", i));
-        w->setAccessibleName(accessibleLabel(b.label));
-        m_boxes[i] = w;
-    }
+QLabel *WizardPages::boxLabel(const Pages &pages, int i)
+{
+    QLabel *l = questionLabel(nm("Label1", i), QString::fromLatin1(SetupWizard::box(i).label),
+                              pages.widget[SetupWizard::box(i).page]);
+    l->setBuddy(m_boxes[i]);
+    return l;
+}
 
-    auto label = [&](int i) {
-        QLabel *l = questionLabel(nm("Label1", i), QString::fromLatin1(SetupWizard::box(i).label),
-                                  pageWidgets[SetupWizard::box(i).page]);
-        l->setBuddy(m_boxes[i]);
-        return l;
-    };
-    auto row = [&](int i, QWidget *beside = nullptr) {
-        const SetupWizard::Box &b = SetupWizard::box(i);
-        QGridLayout *g = grids[b.page];
-        const int r = g->rowCount();
-        QLabel *l = label(i);
-        l->setMaximumWidth(kLabelWidth);
-        const bool top = b.kind == Kind::MultiLine;
-        l->setAlignment(Qt::AlignRight | (top ? Qt::AlignTop : Qt::AlignVCenter));
-        g->addWidget(l, r, 0);
-        if (beside) {
-            auto *line = new QWidget(pageWidgets[b.page]);
-            line->setObjectName(nm("Line", i));
-            auto *h = new QHBoxLayout(line);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(m_boxes[i]);
-            h->addWidget(beside, 1);
-            g->addWidget(line, r, 1);
-        } else if (b.kind == Kind::Phone || b.kind == Kind::Short)
-            g->addWidget(m_boxes[i], r, 1, Qt::AlignLeft | Qt::AlignVCenter);
-        else
-            g->addWidget(m_boxes[i], r, 1);
-    };
-    // A label above its box, for boxes that sit side by side.
-    auto stacked = [&](int i, QWidget *parent) {
-        auto *column = new QWidget(parent);
-        column->setObjectName(nm("Column", i));
-        auto *v = new QVBoxLayout(column);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(2);
-        v->addWidget(label(i));
-        v->addWidget(m_boxes[i]);
-        return column;
-    };
-
-    // Where
-    row(0);
-    {
-        QGridLayout *g = grids[0];
-        const int r = g->rowCount();
-        QLabel *from = label(1);
-        from->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto *line = new QWidget(pageWidgets[0]);
-        line->setObjectName("FromToLine");
+void WizardPages::addBoxRow(const Pages &pages, int i, QWidget *beside)
+{
+    const SetupWizard::Box &b = SetupWizard::box(i);
+    QGridLayout *g = pages.grid[b.page];
+    const int r = g->rowCount();
+    QLabel *l = boxLabel(pages, i);
+    l->setMaximumWidth(kLabelWidth);
+    const bool top = b.kind == Kind::MultiLine;
+    l->setAlignment(Qt::AlignRight | (top ? Qt::AlignTop : Qt::AlignVCenter));
+    g->addWidget(l, r, 0);
+    if (beside) {
+        auto *line = new QWidget(pages.widget[b.page]);
+        line->setObjectName(nm("Line", i));
         auto *h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(m_boxes[1]);
-        h->addSpacing(10);
-        h->addWidget(label(2));
-        h->addWidget(m_boxes[2]);
-        h->addStretch(1);
-        g->addWidget(from, r, 0);
+        h->addWidget(m_boxes[i]);
+        h->addWidget(beside, 1);
         g->addWidget(line, r, 1);
-        g->addWidget(fromToHint(static_cast<QLineEdit *>(m_boxes[1]), static_cast<QLineEdit *>(m_boxes[2])), r + 1, 1);
-    }
+    } else if (b.kind == Kind::Phone || b.kind == Kind::Short)
+        g->addWidget(m_boxes[i], r, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    else
+        g->addWidget(m_boxes[i], r, 1);
+}
+
+QWidget *WizardPages::stackedBox(const Pages &pages, int i, QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    column->setObjectName(nm("Column", i));
+    auto *v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    v->addWidget(boxLabel(pages, i));
+    v->addWidget(m_boxes[i]);
+    return column;
+}
+
+void WizardPages::layOutWherePage(const Pages &pages)
+{
+    addBoxRow(pages, 0);
+    QGridLayout *g = pages.grid[0];
+    const int r = g->rowCount();
+    QLabel *from = boxLabel(pages, 1);
+    from->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *line = new QWidget(pages.widget[0]);
+    line->setObjectName("FromToLine");
+    auto *h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(m_boxes[1]);
+    h->addSpacing(10);
+    h->addWidget(boxLabel(pages, 2));
+    h->addWidget(m_boxes[2]);
+    h->addStretch(1);
+    g->addWidget(from, r, 0);
+    g->addWidget(line, r, 1);
+    g->addWidget(fromToHint(static_cast<QLineEdit *>(m_boxes[1]), static_cast<QLineEdit *>(m_boxes[2])), r + 1, 1);
     for (int i = 3; i <= 7; ++i)
-        row(i);
-    // Police
-    {
-        auto *heading = questionLabel("Label2", "Enter phone numbers for:", pageWidgets[1]);
-        grids[1]->addWidget(heading, 0, 0, 1, 2);
-        for (int i = 8; i <= 12; ++i)
-            row(i);
-    }
-    // Medical, Today, Kids
-    for (int i = 13; i <= 29; ++i) {
-        const bool bedtime = SetupWizard::box(i).field == InfoRecord::Bedtime;
-        row(i, bedtime ? bedtimeHint(static_cast<QLineEdit *>(m_boxes[i])) : nullptr);
-    }
-    // Meals: the last two boxes share a line, "How To Prepare:" on the left.
+        addBoxRow(pages, i);
+}
+
+void WizardPages::layOutPolicePage(const Pages &pages)
+{
+    auto *heading = questionLabel("Label2", "Enter phone numbers for:", pages.widget[1]);
+    pages.grid[1]->addWidget(heading, 0, 0, 1, 2);
+    for (int i = 8; i <= 12; ++i)
+        addBoxRow(pages, i);
+}
+
+// The last two boxes share a line, "How To Prepare:" on the left.
+void WizardPages::layOutMealsPage(const Pages &pages)
+{
     for (int i = 30; i <= 32; ++i)
-        row(i);
-    {
-        auto *line = new QWidget(pageWidgets[5]);
-        line->setObjectName("MealsLine");
-        auto *h = new QHBoxLayout(line);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(stacked(34, line));
-        h->addWidget(stacked(33, line));
-        m_boxes[33]->setFixedHeight(78);
-        m_boxes[34]->setFixedHeight(78);
-        grids[5]->addWidget(line, grids[5]->rowCount(), 0, 1, 2);
-    }
-    // Allowed
-    {
-        QGridLayout *g = grids[6];
-        auto *friends = questionLabel("Label3", "Friends Allowed Over:", pageWidgets[6]);
-        friends->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto *choice = new QWidget(pageWidgets[6]);
-        choice->setObjectName("FriendsChoice");
-        auto *h = new QHBoxLayout(choice);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto *group = new QButtonGroup(choice);
-        const char *answers[2] = {"Yes", "No"};
-        for (int k = 0; k < 2; ++k) {
-            m_options[k] = new QRadioButton(answers[k], choice);
-            m_options[k]->setObjectName(nm("Option1", k));
-            group->addButton(m_options[k]);
-            h->addWidget(m_options[k]);
-        }
-        h->addStretch(1);
-        g->addWidget(friends, 0, 0);
-        g->addWidget(choice, 0, 1);
-        for (int i = 35; i <= 37; ++i)
-            row(i);
-        // The word NOT shows in red.
-        auto *notLabel = pageWidgets[6]->findChild<QLabel *>(nm("Label1", 37));
-        notLabel->setTextFormat(Qt::RichText);
-        notLabel->setText(QStringLiteral("My Children Are <span style=\"color:%1\">NOT</span> Allowed To:")
-                              .arg(Look::alertText().name()));
+        addBoxRow(pages, i);
+    auto *line = new QWidget(pages.widget[5]);
+    line->setObjectName("MealsLine");
+    auto *h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(stackedBox(pages, 34, line));
+    h->addWidget(stackedBox(pages, 33, line));
+    m_boxes[33]->setFixedHeight(78);
+    m_boxes[34]->setFixedHeight(78);
+    pages.grid[5]->addWidget(line, pages.grid[5]->rowCount(), 0, 1, 2);
+}
 
-        // Before the evening: whether voice commands understand the sitter.
-        auto *voice = questionLabel("lblVoiceCommands", "Voice Commands:", pageWidgets[6]);
-        voice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_voiceCheck = new QLabel("Voice Check...", pageWidgets[6]);
-        m_voiceCheck->setObjectName("lblVoiceCheck");
-        m_voiceCheck->setTextFormat(Qt::PlainText);
-        QPalette link = m_voiceCheck->palette();
-        link.setColor(QPalette::WindowText, Look::link());
-        m_voiceCheck->setPalette(link);
-        m_voiceCheck->setCursor(Qt::PointingHandCursor);
-        // Reachable from the keyboard too: Tab to it, Space or Enter opens it.
-        m_voiceCheck->setFocusPolicy(Qt::TabFocus);
-        m_voiceCheck->setAccessibleName("Voice Check...");
-        m_voiceCheck->setAccessibleDescription("Check that voice commands understand your voice");
-        m_voiceCheck->setToolTip(m_voiceCheck->accessibleDescription());
-        m_voiceCheck->installEventFilter(this);
-        const int r = g->rowCount();
-        g->addWidget(voice, r, 0);
-        g->addWidget(m_voiceCheck, r, 1, Qt::AlignLeft | Qt::AlignVCenter);
+void WizardPages::layOutAllowedPage(const Pages &pages)
+{
+    QWidget *page = pages.widget[6];
+    QGridLayout *g = pages.grid[6];
+    auto *friends = questionLabel("Label3", "Friends Allowed Over:", page);
+    friends->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *choice = new QWidget(page);
+    choice->setObjectName("FriendsChoice");
+    auto *h = new QHBoxLayout(choice);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *group = new QButtonGroup(choice);
+    const char *answers[2] = {"Yes", "No"};
+    for (int k = 0; k < 2; ++k) {
+        m_options[k] = new QRadioButton(answers[k], choice);
+        m_options[k]->setObjectName(nm("Option1", k));
+        group->addButton(m_options[k]);
+        h->addWidget(m_options[k]);
     }
+    h->addStretch(1);
+    g->addWidget(friends, 0, 0);
+    g->addWidget(choice, 0, 1);
+    for (int i = 35; i <= 37; ++i)
+        addBoxRow(pages, i);
+    // The word NOT shows in red.
+    auto *notLabel = page->findChild<QLabel *>(nm("Label1", 37));
+    notLabel->setTextFormat(Qt::RichText);
+    notLabel->setText(QStringLiteral("My Children Are <span style=\"color:%1\">NOT</span> Allowed To:")
+                          .arg(Look::alertText().name()));
 
+    // Before the evening: whether voice commands understand the sitter.
+    auto *voice = questionLabel("lblVoiceCommands", "Voice Commands:", page);
+    voice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addVoiceCheckLink(page);
+    const int r = g->rowCount();
+    g->addWidget(voice, r, 0);
+    g->addWidget(m_voiceCheck, r, 1, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void WizardPages::addVoiceCheckLink(QWidget *page)
+{
+    m_voiceCheck = new QLabel("Voice Check...", page);
+    m_voiceCheck->setObjectName("lblVoiceCheck");
+    m_voiceCheck->setTextFormat(Qt::PlainText);
+    QPalette link = m_voiceCheck->palette();
+    link.setColor(QPalette::WindowText, Look::link());
+    m_voiceCheck->setPalette(link);
+    m_voiceCheck->setCursor(Qt::PointingHandCursor);
+    // Reachable from the keyboard too: Tab to it, Space or Enter opens it.
+    m_voiceCheck->setFocusPolicy(Qt::TabFocus);
+    m_voiceCheck->setAccessibleName("Voice Check...");
+    m_voiceCheck->setAccessibleDescription("Check that voice commands understand your voice");
+    m_voiceCheck->setToolTip(m_voiceCheck->accessibleDescription());
+    m_voiceCheck->installEventFilter(this);
+}
+
+// The boxes in page order, except that the Yes/No choice comes before the boxes under it.
+void WizardPages::chainTabOrder()
+{
     QWidget *previous = nullptr;
     auto chain = [&previous](QWidget *w) {
         if (previous)
@@ -353,12 +401,6 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
     for (int i = 35; i < SetupWizard::BoxCount; ++i)
         chain(m_boxes[i]);
     chain(m_voiceCheck);
-
-    // Whatever else switches the shown page (Ctrl+Tab, a stray click) is taken back.
-    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index != m_page)
-            setCurrentIndex(m_page);
-    });
 }
 
 void WizardPages::showPage(int page)

@@ -34,6 +34,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Pages;
+
+    void styleTabBar();
+    Pages addPages();
+    // The label of box i, with the box as its buddy.
+    QLabel *boxLabel(const Pages &pages, int i);
+    // Box i under its label's column, with beside (if any) to its right.
+    void addBoxRow(const Pages &pages, int i, QWidget *beside = nullptr);
+    // Box i with its label above it, for boxes that sit side by side.
+    QWidget *stackedBox(const Pages &pages, int i, QWidget *parent);
+    void layOutWherePage(const Pages &pages);
+    void layOutPolicePage(const Pages &pages);
+    void layOutMealsPage(const Pages &pages);
+    void layOutAllowedPage(const Pages &pages);
+    void addVoiceCheckLink(QWidget *page);
+    void chainTabOrder();
+
     QWidget *m_boxes[SetupWizard::BoxCount] = {};
     QRadioButton *m_options[2] = {};
     QLabel *m_voiceCheck = nullptr;

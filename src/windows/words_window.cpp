@@ -35,6 +35,17 @@ WordsWindow::WordsWindow(AppState &state, QWidget *owner)
     setModal(true);
     setFixedSize(440, 364);
 
+    addPhraseList();
+    addPhraseBox();
+    addMessageLines();
+    addButtons();
+    connectButtons();
+    connectPhraseEditing();
+    load();
+}
+
+void WordsWindow::addPhraseList()
+{
     auto *intro = new QLabel("Phrases the program listens for:", this);
     intro->setObjectName("lblIntro");
     intro->setGeometry(12, 10, 300, 18);
@@ -44,7 +55,10 @@ WordsWindow::WordsWindow(AppState &state, QWidget *owner)
     m_list->setGeometry(12, 30, 290, 246);
     m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     intro->setBuddy(m_list);
+}
 
+void WordsWindow::addPhraseBox()
+{
     auto *caption = new QLabel("Phrase:", this);
     caption->setObjectName("lblPhrase");
     caption->setGeometry(12, 288, 52, 22);
@@ -53,7 +67,11 @@ WordsWindow::WordsWindow(AppState &state, QWidget *owner)
     m_phrase->setAccessibleName("Phrase:");
     m_phrase->setGeometry(66, 288, 236, 23);
     caption->setBuddy(m_phrase);
+}
 
+// The problem with the phrase and what Try heard share one place.
+void WordsWindow::addMessageLines()
+{
     m_problem = new QLabel(this);
     m_problem->setObjectName("lblProblem");
     m_problem->setWordWrap(true);
@@ -70,24 +88,31 @@ WordsWindow::WordsWindow(AppState &state, QWidget *owner)
     m_heard->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_heard->setGeometry(12, 318, 416, 38);
     m_problem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
 
-    auto makeButton = [this](const char *name, const QString &text, int top) {
-        auto *b = new CommandButton(m_state.infoLine.get(), this);
-        b->setObjectName(name);
-        loadButton(b,
-                   {{"Caption", text}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},
-                   font());
-        b->setGeometry(316, top, 110, 28);
-        return b;
-    };
-    m_add = makeButton("cmdAdd", "&Add", 30);
-    m_change = makeButton("cmdChange", "&Change", 66);
-    m_remove = makeButton("cmdRemove", "&Remove", 102);
-    m_try = makeButton("cmdTry", kTryCaption, 138);
-    m_save = makeButton("cmdSave", "&Save", 212);
+CommandButton *WordsWindow::addCommandButton(const char *name, const QString &text, int top)
+{
+    auto *b = new CommandButton(m_state.infoLine.get(), this);
+    b->setObjectName(name);
+    loadButton(b, {{"Caption", text}, {"Font", storedButtonFont()}, {"ForeColor", storedColour(Look::buttonText())}},
+               font());
+    b->setGeometry(316, top, 110, 28);
+    return b;
+}
+
+void WordsWindow::addButtons()
+{
+    m_add = addCommandButton("cmdAdd", "&Add", 30);
+    m_change = addCommandButton("cmdChange", "&Change", 66);
+    m_remove = addCommandButton("cmdRemove", "&Remove", 102);
+    m_try = addCommandButton("cmdTry", kTryCaption, 138);
+    m_save = addCommandButton("cmdSave", "&Save", 212);
     m_save->setState(1);
-    m_cancel = makeButton("cmdCancel", "Cancel", 248);
+    m_cancel = addCommandButton("cmdCancel", "Cancel", 248);
+}
 
+void WordsWindow::connectButtons()
+{
     connect(m_add, &XpCaptionButton::clicked, this, &WordsWindow::addPhrase);
     connect(m_change, &XpCaptionButton::clicked, this, &WordsWindow::changePhrase);
     connect(m_remove, &XpCaptionButton::clicked, this, &WordsWindow::removePhrase);
@@ -103,6 +128,10 @@ WordsWindow::WordsWindow(AppState &state, QWidget *owner)
         }
     });
     connect(m_cancel, &XpCaptionButton::clicked, this, &QDialog::reject);
+}
+
+void WordsWindow::connectPhraseEditing()
+{
     connect(m_phrase, &QLineEdit::returnPressed, this, &WordsWindow::addPhrase);
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (item)
@@ -114,8 +143,6 @@ WordsWindow::WordsWindow(AppState &state, QWidget *owner)
         mark(item);
         showProblem();
     });
-
-    load();
 }
 
 void WordsWindow::setDictionary(const QString &path)

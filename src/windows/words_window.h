@@ -48,6 +48,13 @@ signals:
     void saved();
 
 private:
+    void addPhraseList();
+    void addPhraseBox();
+    void addMessageLines();
+    CommandButton *addCommandButton(const char *name, const QString &text, int top);
+    void addButtons();
+    void connectButtons();
+    void connectPhraseEditing();
     void load();
     QStringList wordsOf(const QString &phrase) const;
     void lookUp(const QStringList &phrases);

@@ -153,8 +153,7 @@ struct Heard {
 };
 
 void stream(CommandDecoder &decoder, const QString &path, const QByteArray &pcm, bool paced, bool scores,
-            QVector<Heard> *heard = nullptr, EchoCanceller *canceller = nullptr,
-            const QVector<int16_t> &played = {})
+            QVector<Heard> *heard = nullptr, EchoCanceller *canceller = nullptr, const QVector<int16_t> &played = {})
 {
     // The output hands its samples over this far ahead of the microphone hearing the file's.
     const qsizetype lead = UtteranceSegmenter::SampleRate / 1000 * QtSoundPlayer::BufferMs;
@@ -358,23 +357,9 @@ int learnFromSaid(const QStringList &phrases, const QString &listPath, double st
     return status;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    // The word list the program uses: the user's own copy when there is one, else the shipped one.
-    const QString programDir = app.applicationDirPath();
-    QString wordsPath = programDir + QStringLiteral("/words.txt");
-    for (const QString &place :
-         {AppState::defaultDataDir(programDir), programDir, programDir + QStringLiteral("/../share/the-hushby")}) {
-        const QString candidate = QDir(place).filePath(QStringLiteral("words.txt"));
-        if (QFileInfo::exists(candidate)) {
-            wordsPath = QDir::cleanPath(candidate);
-            break;
-        }
-    }
+// What the command line asks for.
+struct Options {
+    QString wordsPath;
     bool mic = false;
     bool scores = false;
     bool streamed = false;
@@ -385,159 +370,225 @@ int main(int argc, char **argv)
     QString playedPath;
     QString saidPath;
     QStringList files;
+};
+
+// The word list the program uses: the user's own copy when there is one, else the shipped one.
+QString programWordsPath(const QString &programDir)
+{
+    for (const QString &place :
+         {AppState::defaultDataDir(programDir), programDir, programDir + QStringLiteral("/../share/the-hushby")}) {
+        const QString candidate = QDir(place).filePath(QStringLiteral("words.txt"));
+        if (QFileInfo::exists(candidate))
+            return QDir::cleanPath(candidate);
+    }
+    return programDir + QStringLiteral("/words.txt");
+}
+
+void printUsage()
+{
+    err() << "usage: hushby-listen [--words FILE] [--warp W] [--adaptation A]\n"
+             "                     [--scores | --stream | --segment [--played P.wav]] FILE.wav...\n"
+             "       hushby-listen [--words FILE] --learn [--adaptation A] FILE.wav...\n"
+             "       hushby-listen [--words FILE] [--warp W] --learn --said LIST.tsv [--adaptation A]\n"
+             "       hushby-listen [--words FILE] --mic\n"
+             "Prints each file name, a tab and the phrase heard (empty when none).\n"
+             "--scores adds how the phrase was judged; --stream plays each file at the\n"
+             "microphone's pace and adds the time from the end of speech to the phrase;\n"
+             "--segment cuts each file into utterances as --stream does, without waiting,\n"
+             "and prints a line per utterance (with --scores, how each was judged).\n"
+             "--warp W scales the filterbank's band edges by W (1 when not given; above 1\n"
+             "suits women's and children's voices); --scores then ends with warp=W.\n"
+             "--learn takes the files, in order, as accepted commands of one family and\n"
+             "prints per file its score per frame at each candidate warp (warp:score) and\n"
+             "the warp chosen after it (warp=W), as the program learns it; with\n"
+             "--adaptation it then adapts the model to the commands heard in the files at\n"
+             "that warp and writes the adaptation to A.\n"
+             "--said LIST.tsv learns as the voice check does: each line is a file, a tab\n"
+             "and the phrase it was meant to be; files taken for another phrase, silent or\n"
+             "far too short are left out, rejected ones are learnt from as the phrase.\n"
+             "It prints per file what was heard and whether it was learnt from, then the\n"
+             "warp chosen (warp=W), and writes the adaptation at that warp to A.\n"
+             "--adaptation A otherwise decodes with the adaptation in A (learnt at --warp).\n"
+             "--mic prints each phrase heard by the default microphone.\n"
+             "--played P.wav: the program played P (looped) from each file's start and the\n"
+             "files hold it as the microphone heard it; it is taken out with the echo\n"
+             "canceller, as the program does, before the files are cut and judged.\n";
+}
+
+// Fills options from the arguments; returns -1 when they make sense, else the exit status.
+int readArguments(const QStringList &args, Options *o)
+{
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--words") && i + 1 < args.size()) {
-            wordsPath = args[++i];
+            o->wordsPath = args[++i];
         } else if (a == QLatin1String("--mic")) {
-            mic = true;
+            o->mic = true;
         } else if (a == QLatin1String("--scores")) {
-            scores = true;
+            o->scores = true;
         } else if (a == QLatin1String("--stream")) {
-            streamed = true;
+            o->streamed = true;
         } else if (a == QLatin1String("--segment")) {
-            segmented = true;
+            o->segmented = true;
         } else if (a == QLatin1String("--learn")) {
-            learn = true;
+            o->learn = true;
         } else if (a == QLatin1String("--warp") && i + 1 < args.size()) {
             bool ok = false;
-            warp = args[++i].toDouble(&ok);
-            if (!ok || warp < 0.5 || warp > 2.0) {
+            o->warp = args[++i].toDouble(&ok);
+            if (!ok || o->warp < 0.5 || o->warp > 2.0) {
                 err() << "hushby-listen: --warp takes a factor between 0.5 and 2, such as 1.06\n";
                 return 2;
             }
         } else if (a == QLatin1String("--adaptation") && i + 1 < args.size()) {
-            adaptationPath = args[++i];
+            o->adaptationPath = args[++i];
         } else if (a == QLatin1String("--played") && i + 1 < args.size()) {
-            playedPath = args[++i];
+            o->playedPath = args[++i];
         } else if (a == QLatin1String("--said") && i + 1 < args.size()) {
-            saidPath = args[++i];
+            o->saidPath = args[++i];
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h") || a.startsWith(QLatin1String("--"))) {
-            err() << "usage: hushby-listen [--words FILE] [--warp W] [--adaptation A]\n"
-                     "                     [--scores | --stream | --segment [--played P.wav]] FILE.wav...\n"
-                     "       hushby-listen [--words FILE] --learn [--adaptation A] FILE.wav...\n"
-                     "       hushby-listen [--words FILE] [--warp W] --learn --said LIST.tsv [--adaptation A]\n"
-                     "       hushby-listen [--words FILE] --mic\n"
-                     "Prints each file name, a tab and the phrase heard (empty when none).\n"
-                     "--scores adds how the phrase was judged; --stream plays each file at the\n"
-                     "microphone's pace and adds the time from the end of speech to the phrase;\n"
-                     "--segment cuts each file into utterances as --stream does, without waiting,\n"
-                     "and prints a line per utterance (with --scores, how each was judged).\n"
-                     "--warp W scales the filterbank's band edges by W (1 when not given; above 1\n"
-                     "suits women's and children's voices); --scores then ends with warp=W.\n"
-                     "--learn takes the files, in order, as accepted commands of one family and\n"
-                     "prints per file its score per frame at each candidate warp (warp:score) and\n"
-                     "the warp chosen after it (warp=W), as the program learns it; with\n"
-                     "--adaptation it then adapts the model to the commands heard in the files at\n"
-                     "that warp and writes the adaptation to A.\n"
-                     "--said LIST.tsv learns as the voice check does: each line is a file, a tab\n"
-                     "and the phrase it was meant to be; files taken for another phrase, silent or\n"
-                     "far too short are left out, rejected ones are learnt from as the phrase.\n"
-                     "It prints per file what was heard and whether it was learnt from, then the\n"
-                     "warp chosen (warp=W), and writes the adaptation at that warp to A.\n"
-                     "--adaptation A otherwise decodes with the adaptation in A (learnt at --warp).\n"
-                     "--mic prints each phrase heard by the default microphone.\n"
-                     "--played P.wav: the program played P (looped) from each file's start and the\n"
-                     "files hold it as the microphone heard it; it is taken out with the echo\n"
-                     "canceller, as the program does, before the files are cut and judged.\n";
+            printUsage();
             return a.startsWith(QLatin1String("-h")) || a == QLatin1String("--help") ? 0 : 2;
         } else {
-            files.append(a);
+            o->files.append(a);
         }
     }
-    if (!saidPath.isEmpty() && (!learn || !files.isEmpty())) {
+    if (!o->saidPath.isEmpty() && (!o->learn || !o->files.isEmpty())) {
         err() << "hushby-listen: --said goes with --learn and takes its files from the list\n";
         return 2;
     }
-    if (!mic && files.isEmpty() && saidPath.isEmpty()) {
+    if (!o->mic && o->files.isEmpty() && o->saidPath.isEmpty()) {
         err() << "hushby-listen: no wave file given (or --mic)\n";
         return 2;
     }
+    return -1;
+}
 
-    if (mic) {
-        SphinxRecognizer recognizer;
-        QObject::connect(&recognizer, &Recognizer::phraseFinished, [](const QString &phrase) {
-            out() << phrase << '\n';
-            out().flush();
-        });
-        // The recogniser reports on standard error why it cannot listen.
-        if (!recognizer.stopRecognition() || !recognizer.loadGrammarFile(wordsPath) || !recognizer.startRecognition())
-            return 1;
-        err() << "hushby-listen: listening; press Ctrl+C to stop\n";
-        err().flush();
-        return app.exec();
-    }
-
-    bool ok = false;
-    const QStringList phrases = VoiceGrammar::readPhraseLines(wordsPath, &ok);
-    if (!ok) {
-        err() << "hushby-listen: cannot read the word list " << wordsPath << "\n";
+int listenToMicrophone(QCoreApplication &app, const QString &wordsPath)
+{
+    SphinxRecognizer recognizer;
+    QObject::connect(&recognizer, &Recognizer::phraseFinished, [](const QString &phrase) {
+        out() << phrase << '\n';
+        out().flush();
+    });
+    // The recogniser reports on standard error why it cannot listen.
+    if (!recognizer.stopRecognition() || !recognizer.loadGrammarFile(wordsPath) || !recognizer.startRecognition())
         return 1;
-    }
-    if (!saidPath.isEmpty())
-        return learnFromSaid(phrases, saidPath, warp, adaptationPath);
-    if (learn) {
-        double learned = 1.0;
-        const int status = learnWarp(phrases, files, &learned);
-        return status || adaptationPath.isEmpty() ? status : learnAdaptation(phrases, files, learned, adaptationPath);
-    }
-    SpeakerAdaptation adaptation;
-    if (!adaptationPath.isEmpty()) {
-        QFile in(adaptationPath);
-        if (in.open(QIODevice::ReadOnly))
-            adaptation = SpeakerAdaptation::fromText(QString::fromLatin1(in.readAll()).trimmed());
-        if (adaptation.isEmpty() || adaptation.warp() != warp || !adaptation.fitsModel({})) {
-            err() << "hushby-listen: " << adaptationPath << " holds no adaptation for this model at warp "
-                  << QString::number(warp, 'f', 2) << "\n";
-            return 1;
-        }
-    }
+    err() << "hushby-listen: listening; press Ctrl+C to stop\n";
+    err().flush();
+    return app.exec();
+}
 
-    QVector<int16_t> played;
-    if (!playedPath.isEmpty()) {
-        QByteArray pcm;
-        if (!readWaveOrSay(playedPath, &pcm))
-            return 1;
-        if (!(streamed || segmented) || pcm.isEmpty()) {
-            err() << "hushby-listen: --played goes with --stream or --segment, and a file with sound in it\n";
-            return 2;
-        }
-        const auto *s = reinterpret_cast<const int16_t *>(pcm.constData());
-        played = QVector<int16_t>(s, s + pcm.size() / 2);
+// The adaptation given with --adaptation (none when not given); false, having said why, when the
+// file holds none for this model at the warp.
+bool readAdaptation(const Options &o, SpeakerAdaptation *adaptation)
+{
+    if (o.adaptationPath.isEmpty())
+        return true;
+    QFile in(o.adaptationPath);
+    if (in.open(QIODevice::ReadOnly))
+        *adaptation = SpeakerAdaptation::fromText(QString::fromLatin1(in.readAll()).trimmed());
+    if (adaptation->isEmpty() || adaptation->warp() != o.warp || !adaptation->fitsModel({})) {
+        err() << "hushby-listen: " << o.adaptationPath << " holds no adaptation for this model at warp "
+              << QString::number(o.warp, 'f', 2) << "\n";
+        return false;
     }
+    return true;
+}
 
-    CommandDecoder decoder;
+// The samples given with --played (none when not given); returns -1 when read, else the exit
+// status.
+int readPlayed(const Options &o, QVector<int16_t> *played)
+{
+    if (o.playedPath.isEmpty())
+        return -1;
+    QByteArray pcm;
+    if (!readWaveOrSay(o.playedPath, &pcm))
+        return 1;
+    if (!(o.streamed || o.segmented) || pcm.isEmpty()) {
+        err() << "hushby-listen: --played goes with --stream or --segment, and a file with sound in it\n";
+        return 2;
+    }
+    const auto *s = reinterpret_cast<const int16_t *>(pcm.constData());
+    *played = QVector<int16_t>(s, s + pcm.size() / 2);
+    return -1;
+}
+
+bool loadDecoder(CommandDecoder &decoder, const QStringList &phrases, const Options &o,
+                 const SpeakerAdaptation &adaptation)
+{
     QStringList unpronounceable;
     QElapsedTimer loadClock;
     loadClock.start();
-    if (!decoder.load(phrases, &unpronounceable, {}, {}, warp, adaptation.transform())) {
+    if (!decoder.load(phrases, &unpronounceable, {}, {}, o.warp, adaptation.transform())) {
         err() << "hushby-listen: " << decoder.errorString() << "\n";
-        return 1;
+        return false;
     }
-    if (scores)
+    if (o.scores)
         err() << "hushby-listen: recogniser ready in " << loadClock.elapsed() << " ms\n";
     for (const QString &w : unpronounceable)
         err() << "hushby-listen: cannot pronounce \"" << w << "\"; its phrases are left out\n";
     err().flush();
+    return true;
+}
 
+int decodeFiles(CommandDecoder &decoder, const Options &o, const QVector<int16_t> &played)
+{
     EchoCanceller canceller;
     int status = 0;
-    for (const QString &path : files) {
+    for (const QString &path : o.files) {
         QByteArray pcm;
         if (!readWaveOrSay(path, &pcm)) {
             status = 1;
             continue;
         }
-        if (streamed || segmented) {
-            stream(decoder, path, pcm, streamed, scores, nullptr, played.isEmpty() ? nullptr : &canceller, played);
+        if (o.streamed || o.segmented) {
+            stream(decoder, path, pcm, o.streamed, o.scores, nullptr, played.isEmpty() ? nullptr : &canceller, played);
             continue;
         }
         const QString phrase = decoder.decode(pcm);
         out() << path << '\t' << phrase;
-        if (scores)
+        if (o.scores)
             printScores(decoder.lastScores(), decoder.warp());
         out() << '\n';
         out().flush();
     }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    o.wordsPath = programWordsPath(app.applicationDirPath());
+    if (const int status = readArguments(app.arguments().mid(1), &o); status >= 0)
+        return status;
+    if (o.mic)
+        return listenToMicrophone(app, o.wordsPath);
+
+    bool ok = false;
+    const QStringList phrases = VoiceGrammar::readPhraseLines(o.wordsPath, &ok);
+    if (!ok) {
+        err() << "hushby-listen: cannot read the word list " << o.wordsPath << "\n";
+        return 1;
+    }
+    if (!o.saidPath.isEmpty())
+        return learnFromSaid(phrases, o.saidPath, o.warp, o.adaptationPath);
+    if (o.learn) {
+        double learned = 1.0;
+        const int status = learnWarp(phrases, o.files, &learned);
+        return status || o.adaptationPath.isEmpty() ? status
+                                                    : learnAdaptation(phrases, o.files, learned, o.adaptationPath);
+    }
+    SpeakerAdaptation adaptation;
+    if (!readAdaptation(o, &adaptation))
+        return 1;
+    QVector<int16_t> played;
+    if (const int status = readPlayed(o, &played); status >= 0)
+        return status;
+    CommandDecoder decoder;
+    if (!loadDecoder(decoder, phrases, o, adaptation))
+        return 1;
+    return decodeFiles(decoder, o, played);
 }
