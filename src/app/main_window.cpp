@@ -153,7 +153,7 @@ MainWindow::MainWindow(AppState &state, AppLogic &logic, WindowOpener &windows, 
 
 void MainWindow::wireLogic()
 {
-    connect(m_pages, &TodayInfoPages::phoneClicked, this, [this](int k) { m_logic.dialing.PhonePictureClick(k); });
+    connect(m_pages, &TodayInfoPages::phoneClicked, this, [this](int k) { m_logic.dialing.speakOrDialPhone(k); });
     m_logic.interpreter.allow911Checked = [this] { return m_pages->allow911Box->isChecked(); };
     m_logic.interpreter.allowAlarmChecked = [this] { return m_pages->allowAlarmBox->isChecked(); };
 
@@ -331,7 +331,7 @@ void MainWindow::buildLeftPanel()
         if (kPanelTips[i])
             b->setToolTip(QString::fromLatin1(kPanelTips[i]));
         b->setGeometry(10, 38 + i * 66, 109, 60);
-        connect(b, &XpCaptionButton::activated, this, [this, i] { panelPress(PanelCommand(i)); });
+        connect(b, &XpCaptionButton::activated, this, [this, i] { runPanelCommand(PanelCommand(i)); });
         m_panel[i] = b;
     }
     auto *picture = new QLabel(m_lefts);
@@ -379,10 +379,10 @@ void MainWindow::LoadTodayInfo()
     InfoRecord record = m_state.todayInfo();
     if (InfoFile::read(m_state.paths().infoFile, m_state.infoRecordNo(), record) != InfoFile::ReadResult::Error)
         m_state.setTodayInfo(record);
-    ShowTodayInfo();
+    showTodayInfo();
 }
 
-void MainWindow::ShowTodayInfo()
+void MainWindow::showTodayInfo()
 {
     if (m_state.wizardOpen()) {
         m_windows.showTodayInfoInWizard();
@@ -465,9 +465,9 @@ void MainWindow::showEvent(QShowEvent *event)
     fitToScreen();
 }
 
-void MainWindow::panelPress(PanelCommand command)
+void MainWindow::runPanelCommand(PanelCommand command)
 {
-    m_state.PlayWave("bink.wav");
+    m_state.playSound("bink.wav");
     if (!passwordAccepted(command))
         return;
     switch (command) {
@@ -477,7 +477,7 @@ void MainWindow::panelPress(PanelCommand command)
         m_state.setWizardOpen(true);
         m_windows.openWizard();
         m_state.setWizardOpen(false);
-        ShowTodayInfo();
+        showTodayInfo();
         pointerBackTo(command);
         break;
     case PanelCommand::SitterList:
@@ -490,7 +490,7 @@ void MainWindow::panelPress(PanelCommand command)
         if (m_state.topWindowOn())
             return;
         m_windows.openTopicMenu();
-        m_state.LoadSettings();
+        m_state.reloadSettings();
         break;
     case PanelCommand::MakeTopWindow: emit topWindowSwitchRequested(); break;
     }
@@ -500,7 +500,7 @@ void MainWindow::closeBoxPress()
 {
     if (m_state.flags().UsePassword && !m_windows.askPassword())
         return;
-    m_state.PlayWave("push.wav");
+    m_state.playSound("push.wav");
     if (m_state.services.events)
         m_state.services.events->handlePendingEvents();
     close();

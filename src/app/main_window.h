@@ -30,14 +30,14 @@ public:
     void load();
 
     void LoadTodayInfo();
-    void ShowTodayInfo();
+    void showTodayInfo();
     // The family name and home phone from the settings.
     void showFamily();
 
     // The left panel's buttons, top to bottom.
     enum class PanelCommand { SetupWizard, SitterList, HelpAndOptions, MakeTopWindow };
     // Presses as the mouse delivers them (a mouse button going down).
-    void panelPress(PanelCommand command);
+    void runPanelCommand(PanelCommand command);
     void closeBoxPress();
     // The splash has had its time: the main window takes over.
     void splashTimeout();

@@ -195,7 +195,7 @@ bool ProgramWindows::askPassword()
     }
     if (topmost)
         m_keepOnTop(true);
-    return m_password->CheckPassword();
+    return m_password->typedPasswordMatches();
 }
 
 void ProgramWindows::offerPassword()
@@ -244,7 +244,7 @@ void ProgramWindows::showHelp(int topic)
 void ProgramWindows::showTodayInfoInWizard()
 {
     if (m_wizardWindow)
-        m_wizardWindow->ShowTodayInfo();
+        m_wizardWindow->showTodayInfo();
 }
 
 void ProgramWindows::closeAll()

@@ -78,7 +78,7 @@ bool AppState::ensureWordsFile()
     return shipped != words && FileAccess::copyWhole(shipped, words);
 }
 
-void AppState::LoadSettings()
+void AppState::reloadSettings()
 {
     settings.load();
 }
@@ -114,12 +114,12 @@ void AppState::tellSaveFailed(const QString &path, const QString &reason)
                                    QStringLiteral("Save Error!"), Prompter::Icon::Critical);
 }
 
-void AppState::PlayWave(const QString &fileName)
+void AppState::playSound(const QString &fileName)
 {
-    sound->PlayWave(resourcePath(fileName));
+    sound->playSound(resourcePath(fileName));
 }
 
-void AppState::SpeakText(const QString &text)
+void AppState::speak(const QString &text)
 {
-    sound->SpeakText(text);
+    sound->speak(text);
 }

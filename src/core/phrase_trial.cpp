@@ -82,7 +82,7 @@ void PhraseTrial::restore()
     }
     if (m_state.flags().VoiceOn) {
         QStringList unchanged;
-        VoiceGrammar().LoadVoiceGrammar(rec, m_state.paths().wordsFile, unchanged);
+        VoiceGrammar().load(rec, m_state.paths().wordsFile, unchanged);
     } else {
         rec->stopRecognition();
     }

@@ -107,13 +107,13 @@ void SetupWizard::press(Button button, const Entries &entries)
         break;
     case Next:
         m_state.setWizardPage(page() + 1);
-        m_refill = SaveTodayInfo(entries);
+        m_refill = saveTodayInfo(entries);
         showPage();
         break;
     case Help: m_windows.showHelp(1); break;
     case Close:
-        m_refill = SaveTodayInfo(entries);
-        m_state.PlayWave("push.wav");
+        m_refill = saveTodayInfo(entries);
+        m_state.playSound("push.wav");
         if (m_state.services.events)
             m_state.services.events->handlePendingEvents();
         m_closing = true;
@@ -161,10 +161,10 @@ QString SetupWizard::nextCaption() const
     return page() == LastPage ? QStringLiteral("&Finish") : QStringLiteral("&Next >>");
 }
 
-bool SetupWizard::SaveTodayInfo(const Entries &entries)
+bool SetupWizard::saveTodayInfo(const Entries &entries)
 {
     InfoRecord record = m_state.todayInfo();
-    CollectWizardFields(record, entries, m_state.infoRecordNo());
+    copyEntriesToRecord(record, entries, m_state.infoRecordNo());
     m_state.setTodayInfo(record);
     QString error;
     if (InfoFile::write(m_state.paths().infoFile, m_state.infoRecordNo(), record, &error)) {
@@ -185,7 +185,7 @@ void SetupWizard::LoadTodayInfo()
         m_state.setTodayInfo(record);
 }
 
-void SetupWizard::CollectWizardFields(InfoRecord &record, const Entries &entries, int recordNo)
+void SetupWizard::copyEntriesToRecord(InfoRecord &record, const Entries &entries, int recordNo)
 {
     record.RecordNo = qint16(recordNo);
     for (int i = 0; i < BoxCount; ++i) {

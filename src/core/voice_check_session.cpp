@@ -47,7 +47,7 @@ bool VoiceCheckSession::start()
     m_state.setTryingPhrases(true);
     rec->setVoiceCheck(true);
     QStringList loaded;
-    if (!VoiceGrammar().LoadVoiceGrammar(rec, m_state.paths().wordsFile, loaded)) {
+    if (!VoiceGrammar().load(rec, m_state.paths().wordsFile, loaded)) {
         m_problem = QStringLiteral("Nothing can be heard: no microphone was found, or the recogniser does not take "
                                    "the word list.");
         giveBack();
@@ -313,7 +313,7 @@ void VoiceCheckSession::giveBack()
     rec->setVoiceCheck(false);
     if (m_state.flags().VoiceOn) {
         QStringList unchanged;
-        VoiceGrammar().LoadVoiceGrammar(rec, m_state.paths().wordsFile, unchanged);
+        VoiceGrammar().load(rec, m_state.paths().wordsFile, unchanged);
     } else {
         rec->stopRecognition();
     }

@@ -54,7 +54,7 @@ private:
     WindowOpener &m_windows;
     SitterList m_list;
     CommandButton *m_cmds[CommandCount] = {};
-    QLineEdit *m_text1[SitterList::BoxCount] = {}; // null at 7, the notes box
+    QLineEdit *m_boxEdits[SitterList::BoxCount] = {}; // null at 7, the notes box
     QPlainTextEdit *m_info = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_recordLabel = nullptr;

@@ -18,8 +18,8 @@ namespace {
 
 // Region geometry in pixels; a one-pixel frame runs round the window.
 constexpr QRect kLeftSide(1, 1, 149, 364);
-constexpr QRect kBacks(156, 6, 381, 353);
-constexpr QRect kBot(1, 365, 541, 57);
+constexpr QRect kPageArea(156, 6, 381, 353);
+constexpr QRect kBottomBar(1, 365, 541, 57);
 
 const char *const kCaptions[4] = {"<< &Back", "&Next >>", "&Help", "&Close"};
 
@@ -55,7 +55,7 @@ WizardWindow::WizardWindow(AppState &state, SetupWizard &logic, QWidget *owner)
 
     buildLeftSide();
     m_pages = new WizardPages(this);
-    m_pages->setGeometry(kBacks);
+    m_pages->setGeometry(kPageArea);
     buildBottomBar();
     connect(m_pages, &WizardPages::voiceCheckRequested, this, &WizardWindow::voiceCheckRequested);
 
@@ -64,7 +64,7 @@ WizardWindow::WizardWindow(AppState &state, SetupWizard &logic, QWidget *owner)
     m_bar->setValue(0);
     m_logic.open();
     m_cmds[SetupWizard::Next]->setState(1);
-    ShowTodayInfo();
+    showTodayInfo();
     showState();
     m_pages->box(0)->setFocus();
     // Escape closes as Close does, saving what was typed; on the last page too, where Close is
@@ -114,7 +114,7 @@ void WizardWindow::buildBottomBar()
 {
     auto *bot = new QWidget(this);
     bot->setObjectName("Bot");
-    bot->setGeometry(kBot);
+    bot->setGeometry(kBottomBar);
     fillBackground(bot, Look::panel());
 
     m_bar = new XpProgressBar(m_state.services.prompter, bot);
@@ -124,7 +124,7 @@ void WizardWindow::buildBottomBar()
     stored.write("Value", 10, QVariant());
     stored.write("ProgressLook", 1, QVariant());
     m_bar->readProperties(stored);
-    m_bar->setGeometry(kBacks.x() - kBot.x(), 6, 377, 17);
+    m_bar->setGeometry(kPageArea.x() - kBottomBar.x(), 6, 377, 17);
 
     for (int i = 0; i < 4; ++i) {
         auto *b = new PressButton(m_state.infoLine.get(), bot);
@@ -134,14 +134,14 @@ void WizardWindow::buildBottomBar()
                     {"Font", storedButtonFont()},
                     {"ForeColor", storedColour(Look::buttonText())}},
                    font());
-        b->setGeometry(kBacks.x() - kBot.x() + i * 96, 28, 88, 24);
+        b->setGeometry(kPageArea.x() - kBottomBar.x() + i * 96, 28, 88, 24);
         connect(b, &PressButton::pressed, this, [this, i] { press(i); });
         m_cmds[i] = b;
         QWidget::setTabOrder(i == 0 ? static_cast<QWidget *>(m_pages->voiceCheckLink()) : m_cmds[i - 1], b);
     }
 }
 
-void WizardWindow::ShowTodayInfo()
+void WizardWindow::showTodayInfo()
 {
     m_pages->showRecord(m_state.todayInfo());
 }
@@ -170,7 +170,7 @@ void WizardWindow::run(int index)
         return;
     }
     if (m_logic.refillBoxes())
-        ShowTodayInfo();
+        showTodayInfo();
     m_bar->setValue(m_logic.progressValue());
     showState();
 }
@@ -224,7 +224,7 @@ void WizardWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Look::frame());
-    p.fillRect(QRect(kLeftSide.right() + 1, 1, width() - kLeftSide.width() - 2, kBot.y() - 1), Look::page());
+    p.fillRect(QRect(kLeftSide.right() + 1, 1, width() - kLeftSide.width() - 2, kBottomBar.y() - 1), Look::page());
 }
 
 void WizardWindow::done(int result)

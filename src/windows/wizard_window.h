@@ -19,7 +19,7 @@ public:
     ~WizardWindow() override;
 
     // Fills the boxes and the Yes/No choice from todayInfo().
-    void ShowTodayInfo();
+    void showTodayInfo();
     // A press of cmds(index) as the mouse or the keyboard delivers it.
     void press(int index);
 
