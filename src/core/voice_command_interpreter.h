@@ -42,6 +42,7 @@ public:
     // "Turn on/off auto dial": the flags' AutoDial for this run only, never saved.
     std::function<void(bool on)> switchAutoDial;
 
+    // The wake word was heard: the next phrase, while still armed, is taken as a command.
     bool awaitingCommand = false;
 
     // The phrases with a role of their own, which the recogniser holds to a higher standard: the
