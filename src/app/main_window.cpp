@@ -12,7 +12,6 @@
 #include "core/info_line.h"
 #include "core/sound_services.h"
 #include "core/window_placement.h"
-#include "records/info_file.h"
 #include "services/event_pump.h"
 #include "services/pointer_mover.h"
 #include "services/prompter.h"
@@ -368,18 +367,11 @@ void MainWindow::load()
     m_state.setWizardPage(0);
     m_state.setPathsFromDataDir();
     m_state.setWizardOpen(false);
-    LoadTodayInfo();
+    m_state.loadTodayInfo();
+    showTodayInfo();
     m_panel[0]->setState(1);
     m_pages->allow911Box->setChecked(m_state.flags().Use911);
     m_pages->allowAlarmBox->setChecked(m_state.flags().UseAlarm);
-}
-
-void MainWindow::LoadTodayInfo()
-{
-    InfoRecord record = m_state.todayInfo();
-    if (InfoFile::read(m_state.paths().infoFile, m_state.infoRecordNo(), record) != InfoFile::ReadResult::Error)
-        m_state.setTodayInfo(record);
-    showTodayInfo();
 }
 
 void MainWindow::showTodayInfo()

@@ -29,7 +29,6 @@ public:
     // grammar is loaded by start-up once the window is up.
     void load();
 
-    void LoadTodayInfo();
     void showTodayInfo();
     // The family name and home phone from the settings.
     void showFamily();

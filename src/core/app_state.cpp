@@ -4,6 +4,7 @@
 #include "core/sound_services.h"
 #include "records/evening_log.h"
 #include "records/file_access.h"
+#include "records/info_file.h"
 #include "services/prompter.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,13 @@ bool AppState::ensureWordsFile()
 void AppState::reloadSettings()
 {
     settings.load();
+}
+
+void AppState::loadTodayInfo()
+{
+    InfoRecord record = m_todayInfo;
+    if (InfoFile::read(m_paths.infoFile, m_infoRecordNo, record) != InfoFile::ReadResult::Error)
+        m_todayInfo = record;
 }
 
 namespace {

@@ -98,6 +98,8 @@ public:
     // The record of the information file that today's information is read from and saved to.
     int infoRecordNo() const { return m_infoRecordNo; }
     void setInfoRecordNo(int recordNo) { m_infoRecordNo = recordNo; }
+    // Reads today's information from that record; what is held stays when the file can't be read.
+    void loadTodayInfo();
 
     bool wizardOpen() const { return m_wizardOpen; }
     void setWizardOpen(bool open) { m_wizardOpen = open; }

@@ -93,7 +93,7 @@ void SetupWizard::open()
     m_closing = false;
     m_state.setWizardOpen(true);
     if (!m_unsaved)
-        LoadTodayInfo();
+        m_state.loadTodayInfo();
 }
 
 void SetupWizard::press(Button button, const Entries &entries)
@@ -176,13 +176,6 @@ bool SetupWizard::saveTodayInfo(const Entries &entries)
     m_unsaved = true;
     m_state.tellSaveFailed(m_state.paths().infoFile, error);
     return false;
-}
-
-void SetupWizard::LoadTodayInfo()
-{
-    InfoRecord record = m_state.todayInfo();
-    if (InfoFile::read(m_state.paths().infoFile, m_state.infoRecordNo(), record) != InfoFile::ReadResult::Error)
-        m_state.setTodayInfo(record);
 }
 
 void SetupWizard::copyEntriesToRecord(InfoRecord &record, const Entries &entries, int recordNo)

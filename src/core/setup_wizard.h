@@ -89,7 +89,6 @@ public:
 
 private:
     bool saveTodayInfo(const Entries &entries);
-    void LoadTodayInfo();
     void showPage();
 
     AppState &m_state;

@@ -27,12 +27,6 @@ using Kind = SetupWizard::BoxKind;
 
 constexpr int kLabelWidth = 112;
 
-// The questions look as they do on the main window's pages.
-QColor questionColour()
-{
-    return QColor(19, 60, 120);
-}
-
 QString nm(const char *base, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
@@ -47,28 +41,8 @@ QString accessibleLabel(const char *caption)
     return s;
 }
 
-QLabel *questionLabel(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, questionColour());
-    label->setPalette(pal);
-    return label;
-}
-
-void fillBackground(QWidget *w, const QColor &colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
-}
+using Look::fillBackground;
+using Look::questionLabel;
 
 int memoHeight(int page)
 {
@@ -149,7 +123,7 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
         QStringLiteral("QTabBar::tab { padding: 3px 6px; margin-right: 1px; background: %1;"
                        " border: 1px solid %2; border-bottom: none; color: %3; }"
                        "QTabBar::tab:selected { background: %4; }")
-            .arg(Look::panel().name(), Look::frame().name(), questionColour().name(), Look::page().name()));
+            .arg(Look::panel().name(), Look::frame().name(), Look::question().name(), Look::page().name()));
 
     QGridLayout *grids[SetupWizard::PageCount] = {};
     QWidget *pageWidgets[SetupWizard::PageCount] = {};
@@ -205,7 +179,7 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
 
     auto label = [&](int i) {
         QLabel *l = questionLabel(nm("Label1", i), QString::fromLatin1(SetupWizard::box(i).label),
-                                  pageWidgets[SetupWizard::box(i).page]);
+                                  pageWidgets[SetupWizard::box(i).page], Look::QuestionFit::Wrapped);
         l->setBuddy(m_boxes[i]);
         return l;
     };
@@ -267,7 +241,7 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
         row(i);
     // Police
     {
-        auto *heading = questionLabel("Label2", "Enter phone numbers for:", pageWidgets[1]);
+        auto *heading = questionLabel("Label2", "Enter phone numbers for:", pageWidgets[1], Look::QuestionFit::Wrapped);
         grids[1]->addWidget(heading, 0, 0, 1, 2);
         for (int i = 8; i <= 12; ++i)
             row(i);
@@ -294,7 +268,7 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
     // Allowed
     {
         QGridLayout *g = grids[6];
-        auto *friends = questionLabel("Label3", "Friends Allowed Over:", pageWidgets[6]);
+        auto *friends = questionLabel("Label3", "Friends Allowed Over:", pageWidgets[6], Look::QuestionFit::Wrapped);
         friends->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *choice = new QWidget(pageWidgets[6]);
         choice->setObjectName("FriendsChoice");
@@ -320,7 +294,7 @@ WizardPages::WizardPages(QWidget *parent) : QTabWidget(parent)
                               .arg(Look::alertText().name()));
 
         // Before the evening: whether voice commands understand the sitter.
-        auto *voice = questionLabel("lblVoiceCommands", "Voice Commands:", pageWidgets[6]);
+        auto *voice = questionLabel("lblVoiceCommands", "Voice Commands:", pageWidgets[6], Look::QuestionFit::Wrapped);
         voice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_voiceCheck = new QLabel("Voice Check...", pageWidgets[6]);
         m_voiceCheck->setObjectName("lblVoiceCheck");

@@ -31,14 +31,6 @@ QString spokenName(const QString &caption)
     return name.trimmed();
 }
 
-void fillBackground(QWidget *w, const QColor &colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
-}
-
 } // namespace
 
 WizardWindow::WizardWindow(AppState &state, SetupWizard &logic, QWidget *owner)
@@ -80,7 +72,7 @@ void WizardWindow::buildLeftSide()
     auto *left = new QWidget(this);
     left->setObjectName("LeftSide");
     left->setGeometry(kLeftSide);
-    fillBackground(left, Look::frame());
+    Look::fillBackground(left, Look::frame());
     QPalette light = left->palette();
     light.setColor(QPalette::WindowText, Look::lightText());
 
@@ -115,7 +107,7 @@ void WizardWindow::buildBottomBar()
     auto *bot = new QWidget(this);
     bot->setObjectName("Bot");
     bot->setGeometry(kBottomBar);
-    fillBackground(bot, Look::panel());
+    Look::fillBackground(bot, Look::panel());
 
     m_bar = new XpProgressBar(m_state.services.prompter, bot);
     m_bar->setObjectName("barSteps");
