@@ -1,18 +1,7 @@
 #pragma once
-#include <QString>
+#include "records/settings_flags.h"
 
-// The nine values kept between runs.
-struct SettingsFlags {
-    QString FamilyName;
-    QString HomePhone;
-    bool VoiceOn = false;
-    bool TalkBack = true;
-    bool AutoDial = false;
-    bool StartStop = false;
-    bool UsePassword = false;
-    bool Use911 = false;
-    bool UseAlarm = false;
-};
+#include <QString>
 
 // The per-user settings: an INI file, application "The Hushby", section "Settings".
 // Every call reads or writes the file itself, so hand edits and other runs are seen at once.
