@@ -104,7 +104,7 @@ SitterListWindow::SitterListWindow(AppState &state, WindowOpener &windows, QWidg
     // takes its Escape first.
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, [this] { runCommand(Close); });
     m_list.open();
-    m_cmds[Update]->setState(1);
+    m_buttons[Update]->setState(1);
     m_boxEdits[0]->setFocus();
 }
 
@@ -221,7 +221,7 @@ CommandButton *SitterListWindow::makeCommand(Command command, const QString &cap
                font());
     b->setGeometry(geometry);
     connect(b, &XpCaptionButton::clicked, this, [this, command] { runCommand(command); });
-    m_cmds[command] = b;
+    m_buttons[command] = b;
     return b;
 }
 
@@ -277,10 +277,10 @@ void SitterListWindow::refresh()
         m_info->setPlainText(m_list.box(7));
     m_refreshing = false;
     m_recordLabel->setText(m_list.recordLabel());
-    m_cmds[AddNewSitter]->setCaption(m_list.addCaption());
-    m_cmds[Search]->setCaption(m_list.searchCaption());
-    m_cmds[Back]->setVisible(m_list.backVisible());
-    m_cmds[Next]->setVisible(m_list.nextVisible());
+    m_buttons[AddNewSitter]->setCaption(m_list.addCaption());
+    m_buttons[Search]->setCaption(m_list.searchCaption());
+    m_buttons[Back]->setVisible(m_list.backVisible());
+    m_buttons[Next]->setVisible(m_list.nextVisible());
 }
 
 bool SitterListWindow::editsMayGo(const QString &question)

@@ -52,10 +52,10 @@ WizardWindow::WizardWindow(AppState &state, SetupWizard &logic, QWidget *owner)
     connect(m_pages, &WizardPages::voiceCheckRequested, this, &WizardWindow::voiceCheckRequested);
 
     // The opening steps.
-    m_bar->setMaximum(m_logic.progressMax());
-    m_bar->setValue(0);
+    m_progressBar->setMaximum(m_logic.progressMax());
+    m_progressBar->setValue(0);
     m_logic.open();
-    m_cmds[SetupWizard::Next]->setState(1);
+    m_buttons[SetupWizard::Next]->setState(1);
     showTodayInfo();
     showState();
     m_pages->box(0)->setFocus();
@@ -104,22 +104,22 @@ void WizardWindow::buildLeftSide()
 
 void WizardWindow::buildBottomBar()
 {
-    auto *bot = new QWidget(this);
-    bot->setObjectName("Bot");
-    bot->setGeometry(kBottomBar);
-    Look::fillBackground(bot, Look::panel());
+    auto *bottomBar = new QWidget(this);
+    bottomBar->setObjectName("Bot");
+    bottomBar->setGeometry(kBottomBar);
+    Look::fillBackground(bottomBar, Look::panel());
 
-    m_bar = new XpProgressBar(m_state.services.prompter, bot);
-    m_bar->setObjectName("barSteps");
-    m_bar->setAccessibleName("Setup Wizard progress");
+    m_progressBar = new XpProgressBar(m_state.services.prompter, bottomBar);
+    m_progressBar->setObjectName("barSteps");
+    m_progressBar->setAccessibleName("Setup Wizard progress");
     PropertyBag stored;
     stored.write("Value", 10, QVariant());
     stored.write("ProgressLook", 1, QVariant());
-    m_bar->readProperties(stored);
-    m_bar->setGeometry(kPageArea.x() - kBottomBar.x(), 6, 377, 17);
+    m_progressBar->readProperties(stored);
+    m_progressBar->setGeometry(kPageArea.x() - kBottomBar.x(), 6, 377, 17);
 
     for (int i = 0; i < 4; ++i) {
-        auto *b = new PressButton(m_state.infoLine.get(), bot);
+        auto *b = new PressButton(m_state.infoLine.get(), bottomBar);
         b->setObjectName(QStringLiteral("cmds(%1)").arg(i));
         loadButton(b,
                    {{"Caption", QString::fromLatin1(kCaptions[i])},
@@ -128,8 +128,8 @@ void WizardWindow::buildBottomBar()
                    font());
         b->setGeometry(kPageArea.x() - kBottomBar.x() + i * 96, 28, 88, 24);
         connect(b, &PressButton::pressed, this, [this, i] { press(i); });
-        m_cmds[i] = b;
-        QWidget::setTabOrder(i == 0 ? static_cast<QWidget *>(m_pages->voiceCheckLink()) : m_cmds[i - 1], b);
+        m_buttons[i] = b;
+        QWidget::setTabOrder(i == 0 ? static_cast<QWidget *>(m_pages->voiceCheckLink()) : m_buttons[i - 1], b);
     }
 }
 
@@ -140,7 +140,7 @@ void WizardWindow::showTodayInfo()
 
 void WizardWindow::press(int index)
 {
-    if (index < 0 || index > 3 || m_cmds[index]->isHidden())
+    if (index < 0 || index > 3 || m_buttons[index]->isHidden())
         return;
     run(index);
 }
@@ -163,16 +163,16 @@ void WizardWindow::run(int index)
     }
     if (m_logic.refillBoxes())
         showTodayInfo();
-    m_bar->setValue(m_logic.progressValue());
+    m_progressBar->setValue(m_logic.progressValue());
     showState();
 }
 
 void WizardWindow::showState()
 {
-    m_cmds[SetupWizard::Back]->setVisible(m_logic.backVisible());
-    m_cmds[SetupWizard::Close]->setVisible(m_logic.closeVisible());
-    m_cmds[SetupWizard::Next]->setCaption(m_logic.nextCaption());
-    for (PressButton *b : m_cmds)
+    m_buttons[SetupWizard::Back]->setVisible(m_logic.backVisible());
+    m_buttons[SetupWizard::Close]->setVisible(m_logic.closeVisible());
+    m_buttons[SetupWizard::Next]->setCaption(m_logic.nextCaption());
+    for (PressButton *b : m_buttons)
         b->setAccessibleName(spokenName(b->caption()));
     m_pages->showPage(m_logic.page());
 }
