@@ -308,7 +308,7 @@ void MainWindow::buildTopBar()
     loadButton(m_closeBox, {{"Caption", QString()}}, font());
     m_closeBox->setToolTip("Close Hushby");
     m_closeBox->setGeometry(kTops.width() - 25 - 10, 8, 25, 25);
-    connect(m_closeBox, &XpCaptionButton::activated, this, [this] { closeBoxPress(); });
+    connect(m_closeBox, &XpCaptionButton::activated, this, [this] { closeBoxPressed(); });
 }
 
 void MainWindow::buildLeftPanel()
@@ -488,7 +488,7 @@ void MainWindow::runPanelCommand(PanelCommand command)
     }
 }
 
-void MainWindow::closeBoxPress()
+void MainWindow::closeBoxPressed()
 {
     if (m_state.flags().UsePassword && !m_windows.askPassword())
         return;

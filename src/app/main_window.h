@@ -37,7 +37,7 @@ public:
     enum class PanelCommand { SetupWizard, SitterList, HelpAndOptions, MakeTopWindow };
     // Presses as the mouse delivers them (a mouse button going down).
     void runPanelCommand(PanelCommand command);
-    void closeBoxPress();
+    void closeBoxPressed();
     // The splash has had its time: the main window takes over.
     void splashTimeout();
 
