@@ -135,7 +135,7 @@ QVector<qint64> stored(const QString &what, const Paths &p, QString *why)
         if (!QFileInfo::exists(path))
             return {0};
         // The first save makes an empty private file before it writes: no key, no save yet.
-        const QString text = SettingsStore(path).GetSetting(kSettingKey, QStringLiteral("0"));
+        const QString text = SettingsStore(path).readText(kSettingKey, QStringLiteral("0"));
         if (text == QLatin1String("0"))
             return {0};
         bool ok = false;
@@ -186,7 +186,7 @@ bool save(const QString &what, const Paths &p, qint64 n)
     if (what == QLatin1String("password"))
         return PasswordFile::write(p.of("lghfil.brw"), QStringLiteral("P%1").arg(n)).ok;
     if (what == QLatin1String("settings"))
-        return SettingsStore(p.of("The Hushby.ini")).SaveSetting(kSettingKey, fill(n, 4000));
+        return SettingsStore(p.of("The Hushby.ini")).writeText(kSettingKey, fill(n, 4000));
     if (what == QLatin1String("words")) {
         const QString shipped = p.of("shipped.txt");
         return FileAccess::saveWhole(shipped, wordsText(n).toUtf8())

@@ -43,14 +43,14 @@ int main(int argc, char **argv)
     QFile::copy(QCoreApplication::applicationDirPath() + "/../words.txt", state.paths().wordsFile);
     state.settings.setFlag(SettingKey::VoiceOn, true);
     AppLogic logic(state);
-    logic.LoadVoiceGrammar();
+    logic.loadVoiceGrammar();
     NullWindowOpener windows;
 
     PasswordCheck check(state.paths().passwordFile);
-    if (!check.WritePassword("sitter"))
+    if (!check.storePassword("sitter"))
         return 1;
     check.setTyped("sitter");
-    const double checkMs = medianMs([&] { check.CheckPassword(); });
+    const double checkMs = medianMs([&] { check.typedPasswordMatches(); });
     const double promptMs = medianMs([&] {
         LoginWindow prompt(state, check, nullptr);
         prompt.show();
@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     OptionsWindow options(state, check, windows, nullptr);
     int reloads = 0;
     QObject::connect(&options, &OptionsWindow::grammarReloadRequested, [&] {
-        logic.LoadVoiceGrammar();
+        logic.loadVoiceGrammar();
         ++reloads;
     });
     const double saveMs = medianMs([&] { options.save(); });

@@ -94,7 +94,10 @@ int main(int argc, char **argv)
 
     std::vector<double> wizard, personal;
     for (int i = 0; i < rounds; ++i) {
-        auto openWizard = [&] { wizard.push_back(timeOpening("Wizard", [&] { main->panelPress(MainWindow::PanelCommand::SetupWizard); })); };
+        auto openWizard = [&] {
+            wizard.push_back(
+                timeOpening("Wizard", [&] { main->runPanelCommand(MainWindow::PanelCommand::SetupWizard); }));
+        };
         auto openPersonal = [&] {
             personal.push_back(timeOpening("YourInfo", [&] {
                 PersonalInfoWindow w(state, false, main);

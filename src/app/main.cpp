@@ -51,7 +51,7 @@ int printSheet(const CommandLine &options, const QString &dataDir)
         std::fprintf(stderr, "hushby: note: %s is damaged (%s); the sheet shows the fields still whole in it.\n",
                      qPrintable(infoPath), qPrintable(error));
     SettingsFlags family;
-    SettingsStore().LoadSettings(family);
+    SettingsStore().readFlags(family);
     const InfoSheet sheet = InfoSheet::from(record, family, QDate::currentDate());
     if (!InfoSheetPrinter::writePdf(sheet, options.printPdf, &error)) {
         std::fprintf(stderr, "hushby: cannot write %s: %s\n", qPrintable(options.printPdf), qPrintable(error));

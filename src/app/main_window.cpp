@@ -12,7 +12,6 @@
 #include "core/info_line.h"
 #include "core/sound_services.h"
 #include "core/window_placement.h"
-#include "records/info_file.h"
 #include "services/event_pump.h"
 #include "services/pointer_mover.h"
 #include "services/prompter.h"
@@ -153,7 +152,7 @@ MainWindow::MainWindow(AppState &state, AppLogic &logic, WindowOpener &windows, 
 
 void MainWindow::wireLogic()
 {
-    connect(m_pages, &TodayInfoPages::phoneClicked, this, [this](int k) { m_logic.dialing.PhonePictureClick(k); });
+    connect(m_pages, &TodayInfoPages::phoneClicked, this, [this](int k) { m_logic.dialing.speakOrDialPhone(k); });
     m_logic.interpreter.allow911Checked = [this] { return m_pages->allow911Box->isChecked(); };
     m_logic.interpreter.allowAlarmChecked = [this] { return m_pages->allowAlarmBox->isChecked(); };
 
@@ -309,7 +308,7 @@ void MainWindow::buildTopBar()
     loadButton(m_closeBox, {{"Caption", QString()}}, font());
     m_closeBox->setToolTip("Close Hushby");
     m_closeBox->setGeometry(kTops.width() - 25 - 10, 8, 25, 25);
-    connect(m_closeBox, &XpCaptionButton::activated, this, [this] { closeBoxPress(); });
+    connect(m_closeBox, &XpCaptionButton::activated, this, [this] { closeBoxPressed(); });
 }
 
 void MainWindow::buildLeftPanel()
@@ -331,7 +330,7 @@ void MainWindow::buildLeftPanel()
         if (kPanelTips[i])
             b->setToolTip(QString::fromLatin1(kPanelTips[i]));
         b->setGeometry(10, 38 + i * 66, 109, 60);
-        connect(b, &XpCaptionButton::activated, this, [this, i] { panelPress(PanelCommand(i)); });
+        connect(b, &XpCaptionButton::activated, this, [this, i] { runPanelCommand(PanelCommand(i)); });
         m_panel[i] = b;
     }
     auto *picture = new QLabel(m_lefts);
@@ -368,21 +367,14 @@ void MainWindow::load()
     m_state.setWizardPage(0);
     m_state.setPathsFromDataDir();
     m_state.setWizardOpen(false);
-    LoadTodayInfo();
+    m_state.loadTodayInfo();
+    showTodayInfo();
     m_panel[0]->setState(1);
     m_pages->allow911Box->setChecked(m_state.flags().Use911);
     m_pages->allowAlarmBox->setChecked(m_state.flags().UseAlarm);
 }
 
-void MainWindow::LoadTodayInfo()
-{
-    InfoRecord record = m_state.todayInfo();
-    if (InfoFile::read(m_state.paths().infoFile, m_state.infoRecordNo(), record) != InfoFile::ReadResult::Error)
-        m_state.setTodayInfo(record);
-    ShowTodayInfo();
-}
-
-void MainWindow::ShowTodayInfo()
+void MainWindow::showTodayInfo()
 {
     if (m_state.wizardOpen()) {
         m_windows.showTodayInfoInWizard();
@@ -465,9 +457,9 @@ void MainWindow::showEvent(QShowEvent *event)
     fitToScreen();
 }
 
-void MainWindow::panelPress(PanelCommand command)
+void MainWindow::runPanelCommand(PanelCommand command)
 {
-    m_state.PlayWave("bink.wav");
+    m_state.playSound("bink.wav");
     if (!passwordAccepted(command))
         return;
     switch (command) {
@@ -477,7 +469,7 @@ void MainWindow::panelPress(PanelCommand command)
         m_state.setWizardOpen(true);
         m_windows.openWizard();
         m_state.setWizardOpen(false);
-        ShowTodayInfo();
+        showTodayInfo();
         pointerBackTo(command);
         break;
     case PanelCommand::SitterList:
@@ -490,17 +482,17 @@ void MainWindow::panelPress(PanelCommand command)
         if (m_state.topWindowOn())
             return;
         m_windows.openTopicMenu();
-        m_state.LoadSettings();
+        m_state.reloadSettings();
         break;
     case PanelCommand::MakeTopWindow: emit topWindowSwitchRequested(); break;
     }
 }
 
-void MainWindow::closeBoxPress()
+void MainWindow::closeBoxPressed()
 {
     if (m_state.flags().UsePassword && !m_windows.askPassword())
         return;
-    m_state.PlayWave("push.wav");
+    m_state.playSound("push.wav");
     if (m_state.services.events)
         m_state.services.events->handlePendingEvents();
     close();

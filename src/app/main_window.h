@@ -29,16 +29,15 @@ public:
     // grammar is loaded by start-up once the window is up.
     void load();
 
-    void LoadTodayInfo();
-    void ShowTodayInfo();
+    void showTodayInfo();
     // The family name and home phone from the settings.
     void showFamily();
 
     // The left panel's buttons, top to bottom.
     enum class PanelCommand { SetupWizard, SitterList, HelpAndOptions, MakeTopWindow };
     // Presses as the mouse delivers them (a mouse button going down).
-    void panelPress(PanelCommand command);
-    void closeBoxPress();
+    void runPanelCommand(PanelCommand command);
+    void closeBoxPressed();
     // The splash has had its time: the main window takes over.
     void splashTimeout();
 

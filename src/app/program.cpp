@@ -84,7 +84,7 @@ Program::Program(const QString &dataDir, const QString &passwordDir) : m_voice(V
         QObject::connect(print, &QShortcut::activated, main, [this] { m_windows->printTodayInfo(); });
         m_windows->setTopmostHook([main](bool on) { main->keepOnTop(on); });
     });
-    m_windows->setGrammarLoader([this] { m_logic->LoadVoiceGrammar(); });
+    m_windows->setGrammarLoader([this] { m_logic->loadVoiceGrammar(); });
     m_presence = std::make_unique<PresenceWatcher>(m_voice);
     QCoreApplication::instance()->installEventFilter(m_presence.get());
     // Someone speaking may be giving a command whose answer is a sound: wake the output for it.

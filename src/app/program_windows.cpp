@@ -88,9 +88,9 @@ QPoint ProgramWindows::docked(const QSize &size) const
 {
     if (!m_owner)
         return {};
-    const QWidget *lefts = m_owner->findChild<QWidget *>("Lefts");
+    const QWidget *leftPanel = m_owner->findChild<QWidget *>("Lefts");
     const QWidget *bottom = m_owner->findChild<QWidget *>("Bottom(1)");
-    return TopicMenu::dockedPosition(m_owner->frameGeometry(), lefts ? lefts->width() : 0,
+    return TopicMenu::dockedPosition(m_owner->frameGeometry(), leftPanel ? leftPanel->width() : 0,
                                      bottom ? bottom->height() : 0, size);
 }
 
@@ -137,8 +137,8 @@ void ProgramWindows::openVoiceCheck()
 
 void ProgramWindows::placeBesidePanel(GettingStartedWindow &window) const
 {
-    const QWidget *lefts = m_owner ? m_owner->findChild<QWidget *>("Lefts") : nullptr;
-    const QWidget *firstButton = lefts ? lefts->findChild<QWidget *>("xpcmdbutton1(0)") : nullptr;
+    const QWidget *leftPanel = m_owner ? m_owner->findChild<QWidget *>("Lefts") : nullptr;
+    const QWidget *firstButton = leftPanel ? leftPanel->findChild<QWidget *>("xpcmdbutton1(0)") : nullptr;
     const QScreen *screen = m_owner ? m_owner->screen() : nullptr;
     if (!firstButton || !screen)
         return;
@@ -148,7 +148,7 @@ void ProgramWindows::placeBesidePanel(GettingStartedWindow &window) const
     window.ensurePolished();
     const int titleHeight = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
     const QSize framed = window.size() + QSize(8, titleHeight + 8);
-    QRect panel(lefts->mapToGlobal(QPoint(0, 0)), lefts->size());
+    QRect panel(leftPanel->mapToGlobal(QPoint(0, 0)), leftPanel->size());
     panel.setTop(firstButton->mapToGlobal(QPoint(0, 0)).y() - window.hint(0)->y() - titleHeight);
     window.move(WindowPlacement::beside(panel, framed, screen->availableGeometry(), 8));
 }
@@ -195,7 +195,7 @@ bool ProgramWindows::askPassword()
     }
     if (topmost)
         m_keepOnTop(true);
-    return m_password->CheckPassword();
+    return m_password->typedPasswordMatches();
 }
 
 void ProgramWindows::offerPassword()
@@ -244,7 +244,7 @@ void ProgramWindows::showHelp(int topic)
 void ProgramWindows::showTodayInfoInWizard()
 {
     if (m_wizardWindow)
-        m_wizardWindow->ShowTodayInfo();
+        m_wizardWindow->showTodayInfo();
 }
 
 void ProgramWindows::closeAll()

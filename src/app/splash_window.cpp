@@ -49,7 +49,7 @@ SplashWindow::SplashWindow(AppState &state, QWidget *parent)
 void SplashWindow::continuePressed()
 {
     m_state.setSplashPending(true);
-    m_state.PlayWave("push.wav");
+    m_state.playSound("push.wav");
     close();
 }
 

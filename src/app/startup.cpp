@@ -48,7 +48,7 @@ void Startup::run()
 
 void Startup::splashCreate()
 {
-    m_state.LoadSettings();
+    m_state.reloadSettings();
     m_state.settings.trimFamilyInfo();
     m_state.setFirstRun(false);
     if (m_state.flags().FamilyName.isEmpty()) {
@@ -92,5 +92,5 @@ void Startup::splashLoad()
     // The recogniser's model takes a good while to load; the windows are up before it starts,
     // under the splash that stays for its seconds anyway.
     if (firstShow)
-        QTimer::singleShot(0, this, [this] { m_logic.LoadVoiceGrammar(); });
+        QTimer::singleShot(0, this, [this] { m_logic.loadVoiceGrammar(); });
 }

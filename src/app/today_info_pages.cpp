@@ -18,22 +18,7 @@
 
 namespace {
 
-const QColor kQuestionColour(19, 60, 120);
-
-QLabel *questionLabel(const QString &objectName, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, kQuestionColour);
-    label->setPalette(pal);
-    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    return label;
-}
+using Look::questionLabel;
 
 QLabel *answerLabel(const QString &objectName, const QString &question, QWidget *parent)
 {

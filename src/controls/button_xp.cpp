@@ -30,7 +30,7 @@ bool ButtonXp::isSafeLink(const QUrl &url)
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 
-void ButtonXp::GoToURL()
+void ButtonXp::openUrl()
 {
     if (m_url.isEmpty() || !m_openLink)
         return;
@@ -62,7 +62,7 @@ void ButtonXp::updateAccessKey()
 void ButtonXp::afterClick()
 {
     playClickSound();
-    GoToURL();
+    openUrl();
 }
 
 void ButtonXp::showKeyPress(bool down)
@@ -70,7 +70,7 @@ void ButtonXp::showKeyPress(bool down)
     // Qt holds the button down for Space, Enter, the access key and the accessible Press action.
     m_pressed = down;
     m_hot = down;
-    Refresh();
+    redrawSurface();
 }
 
 void ButtonXp::playClickSound()
@@ -102,10 +102,10 @@ void ButtonXp::resized()
     if (width() < 10 || height() < 10)
         resize(std::max(width(), 10), std::max(height(), 10));
     if (m_style == 3)
-        setMask(ButtonXpFaces::RoundedShape(width(), height()));
+        setMask(ButtonXpFaces::roundedShape(width(), height()));
     else
         clearMask();
-    Refresh();
+    redrawSurface();
 }
 
 void ButtonXp::resizeEvent(QResizeEvent *event)
@@ -118,7 +118,7 @@ void ButtonXp::focusInEvent(QFocusEvent *event)
 {
     SurfaceButton::focusInEvent(event);
     m_focused = true;
-    Refresh();
+    redrawSurface();
 }
 
 void ButtonXp::focusOutEvent(QFocusEvent *event)
@@ -126,7 +126,7 @@ void ButtonXp::focusOutEvent(QFocusEvent *event)
     SurfaceButton::focusOutEvent(event);
     m_focused = false;
     m_pressed = false;
-    Refresh();
+    redrawSurface();
 }
 
 void ButtonXp::press(int button, int shift, float x, float y)
@@ -137,7 +137,7 @@ void ButtonXp::press(int button, int shift, float x, float y)
     m_lastY = y;
     if (button != 2) {
         m_pressed = true;
-        Refresh();
+        redrawSurface();
     }
     emit mouseDown(button, shift, x, y);
 }
@@ -147,7 +147,7 @@ void ButtonXp::release(int button, int shift, float x, float y)
     m_pressed = false;
     QPointer<ButtonXp> self(this);
     if (button != 2) {
-        Refresh();
+        redrawSurface();
         if (inside(x, y)) {
             emit clicked();
             if (!self)
@@ -186,7 +186,7 @@ void ButtonXp::mouseMoveEvent(QMouseEvent *event)
         emit mouseIn(shift);
         if (!self)
             return;
-        Refresh();
+        redrawSurface();
         if (m_events)
             m_events->handlePendingEvents();
         if (!self)
@@ -211,11 +211,11 @@ void ButtonXp::pointerLeft()
     emit mouseOut(m_lastShift);
     if (!self)
         return;
-    Refresh();
+    redrawSurface();
     if (m_pressed) {
         // Looks released while the pointer is away; the press itself stays.
         m_pressed = false;
-        Refresh();
+        redrawSurface();
         m_pressed = true;
     }
 }
@@ -225,5 +225,5 @@ void ButtonXp::changeEvent(QEvent *event)
     SurfaceButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange
         || event->type() == QEvent::PaletteChange)
-        Refresh();
+        redrawSurface();
 }

@@ -101,8 +101,8 @@ public:
     void setDefault(bool on);
     static QString version() { return QStringLiteral("030102-155"); }
 
-    void Refresh();
-    void GoToURL();
+    void redrawSurface();
+    void openUrl();
 
     // The lower-case access key of a caption, or a null character when it has none.
     static QChar accessKeyOf(const QString &caption);

@@ -45,7 +45,7 @@ void drawSilhouette(QImage &dst, const QImage &img, QPoint p, QRgb c)
 
 } // namespace
 
-void ButtonXp::Refresh()
+void ButtonXp::redrawSurface()
 {
     if (width() <= 0 || height() <= 0)
         return;
@@ -64,9 +64,9 @@ void ButtonXp::Refresh()
     }
     m_faces.hostPicture = host.isNull() ? nullptr : &host;
     m_surface.fill(colour(m_faces.backColor, palette()));
-    ButtonXpFaces::PaintBackground(m_surface, m_faces);
+    ButtonXpFaces::paintBackground(m_surface, m_faces);
     if (m_style != 4)
-        ButtonXpFaces::PaintBorder(m_surface, m_faces);
+        ButtonXpFaces::paintBorder(m_surface, m_faces);
     m_faces.hostPicture = nullptr;
     layoutContent();
     drawPicture(m_surface);

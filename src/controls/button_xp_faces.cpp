@@ -96,7 +96,7 @@ quint32 raise(quint32 c, int s)
 quint32 shiftedTimes(quint32 c, int s, int times)
 {
     for (int i = 0; i < times; ++i)
-        c = ShiftColor(c, -s);
+        c = shiftColour(c, -s);
     return c;
 }
 
@@ -169,11 +169,11 @@ int gradientShift(int k, int h, int i)
 void ring(Canvas &cv, int w, int h, quint32 x, const int (&a)[5])
 {
     cv.outline(1, 2, w - 1, h - 2, x);
-    cv.line(2, h - 2, w - 2, h - 2, ShiftColor(x, a[0]));
-    cv.line(2, 1, w - 2, 1, ShiftColor(x, a[1]));
-    cv.line(1, 2, w - 1, 2, ShiftColor(x, a[2]));
-    cv.line(2, 3, 2, h - 3, ShiftColor(x, a[3]));
-    cv.line(w - 3, 3, w - 3, h - 3, ShiftColor(x, a[4]));
+    cv.line(2, h - 2, w - 2, h - 2, shiftColour(x, a[0]));
+    cv.line(2, 1, w - 2, 1, shiftColour(x, a[1]));
+    cv.line(1, 2, w - 1, 2, shiftColour(x, a[2]));
+    cv.line(2, 3, 2, h - 3, shiftColour(x, a[3]));
+    cv.line(w - 3, 3, w - 3, h - 3, shiftColour(x, a[4]));
 }
 
 void xpFace(Canvas &cv, int w, int h, const Inputs &in, bool pressed, bool hotRing)
@@ -181,32 +181,32 @@ void xpFace(Canvas &cv, int w, int h, const Inputs &in, bool pressed, bool hotRi
     const quint32 back = cv.resolve(in.backColor);
     const quint32 dark = cv.resolve(DarkShadow3D);
     if (!in.enabled) {
-        const quint32 d = ShiftColor(back, 48);
-        const quint32 f = ShiftColor(d, -24);
+        const quint32 d = shiftColour(back, 48);
+        const quint32 f = shiftColour(d, -24);
         cv.fill(0, 0, w, h, f);
-        cv.outline(0, 0, w, h, ShiftColor(d, -84));
-        corners(cv, w, h, ShiftColor(d, -72));
+        cv.outline(0, 0, w, h, shiftColour(d, -84));
+        corners(cv, w, h, shiftColour(d, -72));
         return;
     }
     cv.fill(0, 0, w, h, back);
     if (!pressed) {
-        const quint32 t = ShiftColor(back, 48);
+        const quint32 t = shiftColour(back, 48);
         for (int i = 1; i <= h; ++i)
-            cv.line(0, i, w, i, ShiftColor(t, gradientShift(25, h, i)));
+            cv.line(0, i, w, i, shiftColour(t, gradientShift(25, h, i)));
         cv.outline(0, 0, w, h, dark);
         corners(cv, w, h, dark);
         if (in.focused) {
             const quint32 x = in.xpDefaultColors ? rgb(140, 170, 230) : cv.resolve(in.xpColorPressed);
             ring(cv, w, h, x, {-33, 65, 50, 31, 31});
         } else {
-            cv.line(2, h - 2, w - 2, h - 2, ShiftColor(t, -48));
-            cv.line(1, h - 3, w - 2, h - 3, ShiftColor(t, -32));
-            cv.line(w - 2, 2, w - 2, h - 2, ShiftColor(t, -36));
-            cv.line(w - 3, 3, w - 3, h - 3, ShiftColor(t, -24));
-            cv.line(2, 1, w - 2, 1, ShiftColor(t, 16));
-            cv.line(1, 2, w - 2, 2, ShiftColor(t, 10));
-            cv.line(1, 2, 1, h - 2, ShiftColor(t, -5));
-            cv.line(2, 3, 2, h - 3, ShiftColor(t, -10));
+            cv.line(2, h - 2, w - 2, h - 2, shiftColour(t, -48));
+            cv.line(1, h - 3, w - 2, h - 3, shiftColour(t, -32));
+            cv.line(w - 2, 2, w - 2, h - 2, shiftColour(t, -36));
+            cv.line(w - 3, 3, w - 3, h - 3, shiftColour(t, -24));
+            cv.line(2, 1, w - 2, 1, shiftColour(t, 16));
+            cv.line(1, 2, w - 2, 2, shiftColour(t, 10));
+            cv.line(1, 2, 1, h - 2, shiftColour(t, -5));
+            cv.line(2, 3, 2, h - 3, shiftColour(t, -10));
         }
         if (hotRing) {
             const quint32 x = in.xpDefaultColors ? rgb(225, 153, 71) : cv.resolve(in.xpColorHover);
@@ -214,19 +214,19 @@ void xpFace(Canvas &cv, int w, int h, const Inputs &in, bool pressed, bool hotRi
         }
         return;
     }
-    const quint32 p = ShiftColor(ShiftColor(back, 48), -32);
+    const quint32 p = shiftColour(shiftColour(back, 48), -32);
     for (int i = 1; i <= h; ++i)
-        cv.line(0, h - i, w, h - i, ShiftColor(p, gradientShift(15, h, i)));
+        cv.line(0, h - i, w, h - i, shiftColour(p, gradientShift(15, h, i)));
     cv.outline(0, 0, w, h, dark);
     corners(cv, w, h, dark);
-    cv.line(2, h - 2, w - 2, h - 2, ShiftColor(p, 16));
-    cv.line(1, h - 3, w - 2, h - 3, ShiftColor(p, 10));
-    cv.line(w - 2, 2, w - 2, h - 2, ShiftColor(p, 5));
+    cv.line(2, h - 2, w - 2, h - 2, shiftColour(p, 16));
+    cv.line(1, h - 3, w - 2, h - 3, shiftColour(p, 10));
+    cv.line(w - 2, 2, w - 2, h - 2, shiftColour(p, 5));
     cv.line(w - 3, 3, w - 3, h - 3, p);
-    cv.line(2, 1, w - 2, 1, ShiftColor(p, -32));
-    cv.line(1, 2, w - 2, 2, ShiftColor(p, -24));
-    cv.line(1, 2, 1, h - 2, ShiftColor(p, -32));
-    cv.line(2, 2, 2, h - 2, ShiftColor(p, -22));
+    cv.line(2, 1, w - 2, 1, shiftColour(p, -32));
+    cv.line(1, 2, w - 2, 2, shiftColour(p, -24));
+    cv.line(1, 2, 1, h - 2, shiftColour(p, -32));
+    cv.line(2, 2, 2, h - 2, shiftColour(p, -22));
 }
 
 void copyHostBackground(QImage &surface, const Inputs &in)
@@ -248,7 +248,7 @@ quint32 fromHighlight(const Inputs &in, int dr, int dg, int db)
 
 } // namespace
 
-quint32 ShiftColor(quint32 c, int a)
+quint32 shiftColour(quint32 c, int a)
 {
     const int b = blue(c);
     return rgb(red(c) + a, green(c) + a, b + (b * a) / 192);
@@ -264,7 +264,7 @@ quint32 pressedColour(const Inputs &in)
     return in.xpDefaultColors ? fromHighlight(in, 156, 139, 108) : in.xpColorPressed;
 }
 
-void PaintBackground(QImage &surface, const Inputs &in)
+void paintBackground(QImage &surface, const Inputs &in)
 {
     Canvas cv(surface, in.palette);
     switch (in.style) {
@@ -286,7 +286,7 @@ void PaintBackground(QImage &surface, const Inputs &in)
     }
 }
 
-void PaintBorder(QImage &surface, const Inputs &in)
+void paintBorder(QImage &surface, const Inputs &in)
 {
     Canvas cv(surface, in.palette);
     const int w = surface.width();
@@ -314,7 +314,7 @@ void PaintBorder(QImage &surface, const Inputs &in)
     }
 }
 
-QRegion RoundedShape(int w, int h)
+QRegion roundedShape(int w, int h)
 {
     QRegion r(0, 0, w, h);
     const QPoint cut[] = {{0, 0},     {1, 0},     {0, 1},     {w - 2, 0},     {w - 1, 0},     {w - 1, 1},

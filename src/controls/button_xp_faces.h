@@ -33,12 +33,12 @@ struct Inputs {
 };
 
 // An RGB colour 0x00BBGGRR shifted by a: red and green by a, blue in proportion to itself.
-quint32 ShiftColor(quint32 c, int a);
+quint32 shiftColour(quint32 c, int a);
 
-void PaintBackground(QImage &surface, const Inputs &in);
-void PaintBorder(QImage &surface, const Inputs &in);
+void paintBackground(QImage &surface, const Inputs &in);
+void paintBorder(QImage &surface, const Inputs &in);
 // The shape of style 3: the rectangle without three pixels at each corner.
-QRegion RoundedShape(int w, int h);
+QRegion roundedShape(int w, int h);
 
 // The colours style 2 takes while hot and while pressed.
 quint32 hoverColour(const Inputs &in);

@@ -101,7 +101,7 @@ void ButtonXp::setCaption(const QString &caption)
 {
     m_caption = caption;
     updateAccessKey();
-    Refresh();
+    redrawSurface();
 }
 
 void ButtonXp::setButtonStyle(int style)
@@ -116,7 +116,7 @@ void ButtonXp::setButtonStyle(int style)
 void ButtonXp::setPicturePosition(int position)
 {
     m_picturePosition = position;
-    Refresh();
+    redrawSurface();
 }
 
 void ButtonXp::setPicture(const ButtonPicture &picture)
@@ -128,7 +128,7 @@ void ButtonXp::setPicture(const ButtonPicture &picture)
         m_pictureWidth = m_natural.width();
         m_pictureHeight = m_natural.height();
     }
-    Refresh();
+    redrawSurface();
 }
 
 void ButtonXp::setPictureHover(const ButtonPicture &picture)
@@ -139,13 +139,13 @@ void ButtonXp::setPictureHover(const ButtonPicture &picture)
 void ButtonXp::setPictureWidth(int w)
 {
     m_pictureWidth = w;
-    Refresh();
+    redrawSurface();
 }
 
 void ButtonXp::setPictureHeight(int h)
 {
     m_pictureHeight = h;
-    Refresh();
+    redrawSurface();
 }
 
 void ButtonXp::setPictureSize(int size)
@@ -159,13 +159,13 @@ void ButtonXp::setPictureSize(int size)
         m_pictureWidth = m_picture.isNone() ? 32 : m_natural.width();
         m_pictureHeight = m_picture.isNone() ? 32 : m_natural.height();
     }
-    Refresh();
+    redrawSurface();
 }
 
 void ButtonXp::setButtonEnabled(bool enabled)
 {
     setEnabled(enabled);
-    Refresh();
+    redrawSurface();
 }
 
 void ButtonXp::setButtonFont(const QFont &f)
@@ -197,7 +197,7 @@ void ButtonXp::setMousePointer(int pointer)
 void ButtonXp::setShowFocusRect(bool show)
 {
     m_showFocusRect = show;
-    Refresh();
+    redrawSurface();
 }
 void ButtonXp::setUrl(const QString &url)
 {
@@ -218,12 +218,12 @@ void ButtonXp::setXpDefaultColors(bool on)
 void ButtonXp::setBackColor(quint32 c)
 {
     m_faces.backColor = c;
-    Refresh();
+    redrawSurface();
 }
 void ButtonXp::setForeColor(quint32 c)
 {
     m_faces.foreColor = c;
-    Refresh();
+    redrawSurface();
 }
 void ButtonXp::setSoundClick(const QString &path)
 {
@@ -240,25 +240,25 @@ void ButtonXp::setXpShowBorderAlways(bool on)
 void ButtonXp::setMaskColor(quint32 c)
 {
     m_maskColor = c;
-    Refresh();
+    redrawSurface();
 }
 void ButtonXp::setTransparentBG(bool on)
 {
     m_faces.transparentBG = on;
-    Refresh();
+    redrawSurface();
 }
 void ButtonXp::setBevel(int n)
 {
     m_faces.bevel = n;
-    Refresh();
+    redrawSurface();
 }
 void ButtonXp::setBevelDepth(int s)
 {
     m_faces.bevelDepth = s;
-    Refresh();
+    redrawSurface();
 }
 void ButtonXp::setDefault(bool on)
 {
     m_faces.isDefault = on;
-    Refresh();
+    redrawSurface();
 }

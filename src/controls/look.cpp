@@ -1,5 +1,6 @@
 #include "controls/look.h"
 
+#include <QLabel>
 #include <QStringList>
 #include <QWidget>
 
@@ -17,9 +18,32 @@ QWidget *Look::region(QWidget *parent, const char *name, const QRect &geometry, 
     auto *w = new QWidget(parent);
     w->setObjectName(name);
     w->setGeometry(geometry);
+    fillBackground(w, colour);
+    return w;
+}
+
+void Look::fillBackground(QWidget *w, const QColor &colour)
+{
     w->setAutoFillBackground(true);
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, colour);
     w->setPalette(pal);
-    return w;
+}
+
+QLabel *Look::questionLabel(const QString &objectName, const QString &caption, QWidget *parent, QuestionFit fit)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    if (fit == QuestionFit::Wrapped)
+        label->setWordWrap(true);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, question());
+    label->setPalette(pal);
+    if (fit == QuestionFit::RightAligned)
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    return label;
 }

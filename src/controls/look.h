@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 
+class QLabel;
 class QWidget;
 
 // The program's shared look: the colours and faces every window is drawn with, and the screen
@@ -51,6 +52,12 @@ inline QColor alertText()
     return QColor(210, 0, 0);
 }
 
+// The questions on today's pages and in the setup wizard.
+inline QColor question()
+{
+    return QColor(19, 60, 120);
+}
+
 // Labels that read as links ("Info...", "Help...").
 inline QColor link()
 {
@@ -76,8 +83,17 @@ inline QFont textFont(qreal points = 8.25)
 // A plain coloured area of a window, such as its title bar or button panel.
 QWidget *region(QWidget *parent, const char *name, const QRect &geometry, const QColor &colour);
 
+// Paints `w`'s whole area in `colour` behind its children.
+void fillBackground(QWidget *w, const QColor &colour);
+
+// How a question's caption sits: right-aligned beside its answer on today's pages, or wrapped onto
+// more lines in the wizard's narrow label column.
+enum class QuestionFit { RightAligned, Wrapped };
+// A question's caption: bold, in question(), shown as typed.
+QLabel *questionLabel(const QString &objectName, const QString &caption, QWidget *parent,
+                      QuestionFit fit = QuestionFit::RightAligned);
+
 // Maps the faces the windows name onto faces a Linux desktop has.
 void installFontSubstitutes();
-
 
 } // namespace Look

@@ -30,10 +30,10 @@ AppLogic::AppLogic(AppState &state, QObject *parent)
       timing(state), topWindow(state), m_state(state)
 {
     if (Recognizer *rec = state.services.recognizer) {
-        connect(rec, &Recognizer::utteranceStarted, this, [this] { interpreter.OnUtteranceStarted(); });
+        connect(rec, &Recognizer::utteranceStarted, this, [this] { interpreter.noteUtteranceStart(); });
         connect(rec, &Recognizer::phraseFinished, this, [this](const QString &phrase) {
             if (!m_state.tryingPhrases())
-                interpreter.OnPhraseFinished(phrase);
+                interpreter.handlePhrase(phrase);
         });
     }
     interpreter.switchAutoDial = [&state](bool on) { state.settings.setAutoDialUnsaved(on); };
@@ -42,14 +42,14 @@ AppLogic::AppLogic(AppState &state, QObject *parent)
 
 AppLogic::~AppLogic() = default;
 
-void AppLogic::LoadVoiceGrammar()
+void AppLogic::loadVoiceGrammar()
 {
     m_started = true;
     if (!m_state.flags().VoiceOn)
         return;
     m_state.ensureWordsFile();
     QString problem;
-    if (VoiceGrammar().LoadVoiceGrammar(m_state.services.recognizer, m_state.paths().wordsFile, phrases, &problem)
+    if (VoiceGrammar().load(m_state.services.recognizer, m_state.paths().wordsFile, phrases, &problem)
         || problem.isEmpty() || m_wordListReported)
         return;
     m_wordListReported = true; // switching voice on again does not repeat it
@@ -68,7 +68,7 @@ void AppLogic::settingChanged(SettingKey key)
         return;
     // Voice switched on in a running program listens at once; switched off, the microphone stops.
     if (m_state.flags().VoiceOn) {
-        LoadVoiceGrammar();
+        loadVoiceGrammar();
         return;
     }
     if (Recognizer *rec = m_state.services.recognizer)

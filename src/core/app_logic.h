@@ -21,7 +21,7 @@ public:
     ~AppLogic() override;
 
     // Copies the word list on first use, loads it as the grammar and refills phrases (voice on only).
-    void LoadVoiceGrammar();
+    void loadVoiceGrammar();
 
     // The phrase list of the voice grammar. Declared before the interpreter, which keeps a
     // reference to it.

@@ -4,6 +4,7 @@
 #include "core/sound_services.h"
 #include "records/evening_log.h"
 #include "records/file_access.h"
+#include "records/info_file.h"
 #include "services/prompter.h"
 
 #include <QCoreApplication>
@@ -78,9 +79,16 @@ bool AppState::ensureWordsFile()
     return shipped != words && FileAccess::copyWhole(shipped, words);
 }
 
-void AppState::LoadSettings()
+void AppState::reloadSettings()
 {
     settings.load();
+}
+
+void AppState::loadTodayInfo()
+{
+    InfoRecord record = m_todayInfo;
+    if (InfoFile::read(m_paths.infoFile, m_infoRecordNo, record) != InfoFile::ReadResult::Error)
+        m_todayInfo = record;
 }
 
 namespace {
@@ -114,12 +122,12 @@ void AppState::tellSaveFailed(const QString &path, const QString &reason)
                                    QStringLiteral("Save Error!"), Prompter::Icon::Critical);
 }
 
-void AppState::PlayWave(const QString &fileName)
+void AppState::playSound(const QString &fileName)
 {
-    sound->PlayWave(resourcePath(fileName));
+    sound->playSound(resourcePath(fileName));
 }
 
-void AppState::SpeakText(const QString &text)
+void AppState::speak(const QString &text)
 {
-    sound->SpeakText(text);
+    sound->speak(text);
 }

@@ -80,15 +80,15 @@ public:
     // False when there is no copy and none could be made whole.
     bool ensureWordsFile();
 
-    void LoadSettings();
-    void PlayWave(const QString &fileName); // a shipped sound, found by resourcePath()
+    void reloadSettings();
+    void playSound(const QString &fileName); // a shipped sound, found by resourcePath()
     // Tells the person that a save they asked for failed: which file, and why. Without a reason
     // from the writer, what the system says about writing the file now is given.
     void tellSaveFailed(const QString &path, const QString &reason = QString());
     void tellSettingsSaveFailed() { tellSaveFailed(store.path()); }
     // `headline` ("Error saving file."), then the file and the reason on lines of their own.
     static QString fileErrorText(const QString &headline, const QString &path, const QString &reason);
-    void SpeakText(const QString &text);
+    void speak(const QString &text);
 
     // The settings as loaded; they change only through `settings`.
     const ::SettingsFlags &flags() const { return m_flags; }
@@ -98,6 +98,8 @@ public:
     // The record of the information file that today's information is read from and saved to.
     int infoRecordNo() const { return m_infoRecordNo; }
     void setInfoRecordNo(int recordNo) { m_infoRecordNo = recordNo; }
+    // Reads today's information from that record; what is held stays when the file can't be read.
+    void loadTodayInfo();
 
     bool wizardOpen() const { return m_wizardOpen; }
     void setWizardOpen(bool open) { m_wizardOpen = open; }

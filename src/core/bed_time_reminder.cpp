@@ -80,9 +80,9 @@ void BedTimeReminder::tick()
         return;
     // Talk-back is not consulted: the reminder is for the household, not a read-out number.
     if (m_settings.flags().VoiceOn)
-        m_sound.SpeakText(reminderText());
+        m_sound.speak(reminderText());
     else
-        m_sound.PlayWave(m_alarmWavePath); // once: no phrase is there to end a loop
+        m_sound.playSound(m_alarmWavePath); // once: no phrase is there to end a loop
 }
 
 bool BedTimeReminder::optionClicked(bool alarmOffSelected)

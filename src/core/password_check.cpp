@@ -16,7 +16,7 @@ FileDamage PasswordCheck::damage() const
     return DamagedFile::checkPasswordFile(m_path);
 }
 
-bool PasswordCheck::WritePassword(const QString &newPassword, QString *why)
+bool PasswordCheck::storePassword(const QString &newPassword, QString *why)
 {
     const PasswordFile::Outcome out = PasswordFile::write(m_path, newPassword);
     if (!out.ok && why)
@@ -24,7 +24,7 @@ bool PasswordCheck::WritePassword(const QString &newPassword, QString *why)
     return out.ok;
 }
 
-bool PasswordCheck::CheckPassword()
+bool PasswordCheck::typedPasswordMatches()
 {
     bool found = false;
     if (!PasswordFile::read(m_path, m_record, &found).ok || !found)
@@ -35,7 +35,7 @@ bool PasswordCheck::CheckPassword()
 PasswordCheck::Entry PasswordCheck::enter(const QString &typed)
 {
     setTyped(typed);
-    if (CheckPassword())
+    if (typedPasswordMatches())
         return Entry::Right;
     if (m_wrongCount < 32767)
         ++m_wrongCount;

@@ -29,18 +29,18 @@ public:
     bool isUsable() const { return isStored() && !damage().damaged(); }
 
     // Stores the new password (trimmed, cut to 14). On failure `why` says what went wrong.
-    bool WritePassword(const QString &newPassword, QString *why = nullptr);
-    // Compares TypedPassword with the stored one; false when the file holds no readable record.
-    bool CheckPassword();
+    bool storePassword(const QString &newPassword, QString *why = nullptr);
+    // Compares typedPassword with the stored one; false when the file holds no readable record.
+    bool typedPasswordMatches();
 
     // Every protected action starts from an empty entry, so cancelling passes only an empty password.
     void clearTyped() { m_typed.clear(); }
     void setTyped(const QString &typed) { m_typed = FixedField::trimBlanks(typed); }
-    const QString &TypedPassword() const { return m_typed; }
+    const QString &typedPassword() const { return m_typed; }
 
     // OK at the prompt.
     Entry enter(const QString &typed);
-    int WrongCount() const { return m_wrongCount; }
+    int wrongCount() const { return m_wrongCount; }
 
     const QString &path() const { return m_path; }
 

@@ -39,7 +39,7 @@ QString PhoneDialing::failureReason(int result)
     }
 }
 
-void PhoneDialing::DialNumber(const QString &number)
+void PhoneDialing::dial(const QString &number)
 {
     const QString trimmed = number.trimmed();
     int result;
@@ -55,7 +55,7 @@ void PhoneDialing::DialNumber(const QString &number)
     }
     if (result != 0 && m_prompter)
         m_prompter->message("Error dialing number : " + failureReason(result), QString(), Prompter::Icon::None);
-    m_sound.SpeakText(QStringLiteral("Please pick up the phone now!"));
+    m_sound.speak(QStringLiteral("Please pick up the phone now!"));
     if (result == 0 && m_dialer->holdsLine()) {
         // Let go before the receiver is lifted, the line would drop with nobody on it.
         if (m_prompter)
@@ -75,13 +75,13 @@ bool PhoneDialing::callMayBeInProgress() const
     return since >= 0 && since <= qint64(CallMinutes) * 60 * 1000;
 }
 
-void PhoneDialing::PhonePictureClick(int k)
+void PhoneDialing::speakOrDialPhone(int k)
 {
     if (!phoneEntryField(k))
         return;
     const QString number = numberText(k);
     if (m_flags.TalkBack)
-        m_sound.SpeakText(number);
+        m_sound.speak(number);
     if (m_flags.AutoDial)
-        DialNumber(number);
+        dial(number);
 }

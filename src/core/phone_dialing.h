@@ -20,9 +20,9 @@ public:
     // Hands the trimmed number to the dialer, explains a refusal in a message box, then asks the
     // user to pick up the phone. A blank number never reaches the dialer. A dialer that holds the
     // line is told to hang up once the user has answered the prompt to lift the receiver.
-    void DialNumber(const QString &number);
+    void dial(const QString &number);
     // Reads entry k's number aloud (talk-back) and/or dials it (auto dial).
-    void PhonePictureClick(int k);
+    void speakOrDialPhone(int k);
 
     // The field of today's information behind entry k (0-9), 0 for any other k.
     static int phoneEntryField(int k);

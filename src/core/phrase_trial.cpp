@@ -10,9 +10,9 @@
 
 PhraseTrial::PhraseTrial(AppState &state, QObject *parent) : QObject(parent), m_state(state)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(TimeoutMs);
-    connect(&m_timer, &QTimer::timeout, this, &PhraseTrial::timeOut);
+    m_listeningTimer.setSingleShot(true);
+    m_listeningTimer.setInterval(TimeoutMs);
+    connect(&m_listeningTimer, &QTimer::timeout, this, &PhraseTrial::timeOut);
 }
 
 PhraseTrial::~PhraseTrial()
@@ -49,7 +49,7 @@ bool PhraseTrial::start(const QStringList &phrases)
     }
     m_listening = true;
     connect(rec, &Recognizer::phraseFinished, this, &PhraseTrial::heard, Qt::UniqueConnection);
-    m_timer.start();
+    m_listeningTimer.start();
     return true;
 }
 
@@ -68,7 +68,7 @@ void PhraseTrial::heard(const QString &phrase)
 void PhraseTrial::end(Outcome outcome, const QString &phrase)
 {
     m_listening = false;
-    m_timer.stop();
+    m_listeningTimer.stop();
     restore();
     emit finished(outcome, phrase);
 }
@@ -82,7 +82,7 @@ void PhraseTrial::restore()
     }
     if (m_state.flags().VoiceOn) {
         QStringList unchanged;
-        VoiceGrammar().LoadVoiceGrammar(rec, m_state.paths().wordsFile, unchanged);
+        VoiceGrammar().load(rec, m_state.paths().wordsFile, unchanged);
     } else {
         rec->stopRecognition();
     }

@@ -34,6 +34,6 @@ private:
     void restore();
 
     AppState &m_state;
-    QTimer m_timer;
+    QTimer m_listeningTimer;
     bool m_listening = false;
 };

@@ -13,14 +13,14 @@ void Settings::load()
     std::array<QString, SettingKeys::Count> before;
     for (size_t i = 0; i < before.size(); ++i)
         before[i] = text(SettingKeys::all()[i].key);
-    m_store.LoadSettings(m_flags);
-    m_dialer = m_store.GetSetting(SettingKeys::name(SettingKey::Dialer),
-                                  QString::fromLatin1(SettingKeys::info(SettingKey::Dialer).textDefault));
-    m_modemDevice = m_store.GetSetting(SettingKeys::name(SettingKey::ModemDevice), QString());
-    m_voiceWarp = m_store.GetSetting(SettingKeys::name(SettingKey::VoiceWarp), QString());
-    m_voiceAdaptation = m_store.GetSetting(SettingKeys::name(SettingKey::VoiceAdaptation), QString());
-    m_timingStarted = m_store.GetSetting(SettingKeys::name(SettingKey::TimingStarted), QString());
-    m_voiceCheckOffered = m_store.GetSetting(SettingKeys::name(SettingKey::VoiceCheckOffered), QString());
+    m_store.readFlags(m_flags);
+    m_dialer = m_store.readText(SettingKeys::name(SettingKey::Dialer),
+                                QString::fromLatin1(SettingKeys::info(SettingKey::Dialer).textDefault));
+    m_modemDevice = m_store.readText(SettingKeys::name(SettingKey::ModemDevice), QString());
+    m_voiceWarp = m_store.readText(SettingKeys::name(SettingKey::VoiceWarp), QString());
+    m_voiceAdaptation = m_store.readText(SettingKeys::name(SettingKey::VoiceAdaptation), QString());
+    m_timingStarted = m_store.readText(SettingKeys::name(SettingKey::TimingStarted), QString());
+    m_voiceCheckOffered = m_store.readText(SettingKeys::name(SettingKey::VoiceCheckOffered), QString());
 
     QVector<SettingKey> differ;
     for (size_t i = 0; i < before.size(); ++i) {
@@ -42,7 +42,7 @@ bool Settings::setFlag(SettingKey key, bool on)
     bool *f = SettingKeys::flag(m_flags, key);
     if (!f)
         return false;
-    const bool saved = m_store.SaveOption(SettingKeys::name(key), on);
+    const bool saved = m_store.writeBool(SettingKeys::name(key), on);
     if (*f == on)
         return saved;
     *f = on;
@@ -75,7 +75,7 @@ bool Settings::setText(SettingKey key, const QString &text)
 {
     if (SettingKeys::info(key).isBool)
         return setFlag(key, text == QLatin1String("True"));
-    const bool saved = m_store.SaveSetting(SettingKeys::name(key), text);
+    const bool saved = m_store.writeText(SettingKeys::name(key), text);
     QString &held = textRef(key);
     if (held == text)
         return saved;
@@ -89,7 +89,7 @@ bool Settings::remove(SettingKey key)
     const SettingKeyInfo &info = SettingKeys::info(key);
     if (info.isBool)
         return false;
-    const bool removed = m_store.RemoveSetting(SettingKeys::name(key));
+    const bool removed = m_store.removeKey(SettingKeys::name(key));
     const QString def = QString::fromLatin1(info.textDefault);
     QString &held = textRef(key);
     if (held == def)

@@ -93,7 +93,7 @@ void SetupWizard::open()
     m_closing = false;
     m_state.setWizardOpen(true);
     if (!m_unsaved)
-        LoadTodayInfo();
+        m_state.loadTodayInfo();
 }
 
 void SetupWizard::press(Button button, const Entries &entries)
@@ -107,13 +107,13 @@ void SetupWizard::press(Button button, const Entries &entries)
         break;
     case Next:
         m_state.setWizardPage(page() + 1);
-        m_refill = SaveTodayInfo(entries);
+        m_refill = saveTodayInfo(entries);
         showPage();
         break;
     case Help: m_windows.showHelp(1); break;
     case Close:
-        m_refill = SaveTodayInfo(entries);
-        m_state.PlayWave("push.wav");
+        m_refill = saveTodayInfo(entries);
+        m_state.playSound("push.wav");
         if (m_state.services.events)
             m_state.services.events->handlePendingEvents();
         m_closing = true;
@@ -161,10 +161,10 @@ QString SetupWizard::nextCaption() const
     return page() == LastPage ? QStringLiteral("&Finish") : QStringLiteral("&Next >>");
 }
 
-bool SetupWizard::SaveTodayInfo(const Entries &entries)
+bool SetupWizard::saveTodayInfo(const Entries &entries)
 {
     InfoRecord record = m_state.todayInfo();
-    CollectWizardFields(record, entries, m_state.infoRecordNo());
+    copyEntriesToRecord(record, entries, m_state.infoRecordNo());
     m_state.setTodayInfo(record);
     QString error;
     if (InfoFile::write(m_state.paths().infoFile, m_state.infoRecordNo(), record, &error)) {
@@ -178,14 +178,7 @@ bool SetupWizard::SaveTodayInfo(const Entries &entries)
     return false;
 }
 
-void SetupWizard::LoadTodayInfo()
-{
-    InfoRecord record = m_state.todayInfo();
-    if (InfoFile::read(m_state.paths().infoFile, m_state.infoRecordNo(), record) != InfoFile::ReadResult::Error)
-        m_state.setTodayInfo(record);
-}
-
-void SetupWizard::CollectWizardFields(InfoRecord &record, const Entries &entries, int recordNo)
+void SetupWizard::copyEntriesToRecord(InfoRecord &record, const Entries &entries, int recordNo)
 {
     record.RecordNo = qint16(recordNo);
     for (int i = 0; i < BoxCount; ++i) {

@@ -59,7 +59,7 @@ public:
     bool unsaved() const { return m_unsaved; }
 
     // Copies the boxes and the choice into the record as the file stores them.
-    static void CollectWizardFields(InfoRecord &record, const Entries &entries, int recordNo);
+    static void copyEntriesToRecord(InfoRecord &record, const Entries &entries, int recordNo);
     // What a box shows of the record: the stored text without its blank filling.
     static QString boxText(const InfoRecord &record, int box);
     // Bytes the file needs for a box's text: a line break is stored as CR LF here, as one byte
@@ -88,8 +88,7 @@ public:
     static void fitPhoneEdit(QString &text, int &cursor, int width);
 
 private:
-    bool SaveTodayInfo(const Entries &entries);
-    void LoadTodayInfo();
+    bool saveTodayInfo(const Entries &entries);
     void showPage();
 
     AppState &m_state;

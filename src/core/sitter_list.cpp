@@ -88,7 +88,7 @@ void SitterList::clearBoxes()
     m_stored = m_boxes;
 }
 
-void SitterList::ShowSitter()
+void SitterList::readCurrentSitter()
 {
     const SitterFile::Outcome out = SitterFile::read(m_state.paths().sitterFile, m_current, m_buffer);
     if (out.status == SitterFile::Status::TooLarge) {
@@ -120,7 +120,7 @@ void SitterList::placeBrowseButtons()
 void SitterList::open()
 {
     m_current = 1;
-    ShowSitter();
+    readCurrentSitter();
     if (m_count == 0) {
         m_addingNew = true;
         m_label = QString::number(1);
@@ -165,9 +165,9 @@ void SitterList::erase()
     SitterFile::Outcome out
         = SitterFile::write(m_state.paths().sitterFile, m_current, SitterRecord::erased(qint16(m_current)));
     refused(out);
-    ShowSitter();
+    readCurrentSitter();
     placeBrowseButtons();
-    m_state.PlayWave(QStringLiteral("flash.wav"));
+    m_state.playSound(QStringLiteral("flash.wav"));
     done();
 }
 
@@ -175,7 +175,7 @@ void SitterList::cancelEntry()
 {
     clearBoxes();
     if (m_count > 0) {
-        ShowSitter();
+        readCurrentSitter();
     } else {
         m_addingNew = true;
         m_label = QString::number(1);
@@ -188,7 +188,7 @@ void SitterList::back()
 {
     m_current = qMax(1, m_current - 1);
     m_boxes[TotalBox].clear();
-    ShowSitter();
+    readCurrentSitter();
     placeBrowseButtons();
     done();
 }
@@ -197,7 +197,7 @@ void SitterList::next()
 {
     m_current = qMax(1, qMin(m_current + 1, m_count));
     m_boxes[TotalBox].clear();
-    ShowSitter();
+    readCurrentSitter();
     placeBrowseButtons();
     done();
 }
@@ -301,7 +301,7 @@ bool SitterList::save()
         return false;
     }
     m_current = out.number;
-    ShowSitter();
+    readCurrentSitter();
     m_addingNew = false;
     return true;
 }
@@ -355,7 +355,7 @@ void SitterList::scanFrom(int from)
     }
     m_match = out.number;
     m_current = m_match;
-    ShowSitter();
+    readCurrentSitter();
     placeBrowseButtons();
 }
 

@@ -74,7 +74,7 @@ signals:
     void changed();
 
 private:
-    void ShowSitter();
+    void readCurrentSitter();
     bool save();
     void cancelEntry();
     void clearBoxes();

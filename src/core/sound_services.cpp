@@ -18,7 +18,7 @@ SoundServices::~SoundServices()
         m_speech->onTextSpoken({});
 }
 
-int SoundServices::SpeakText(const QString &text)
+int SoundServices::speak(const QString &text)
 {
     if (!m_speech)
         return 0;
@@ -46,7 +46,7 @@ void SoundServices::stopSpeaking()
         m_speech->stopSpeaking();
 }
 
-void SoundServices::PlayWave(const QString &path)
+void SoundServices::playSound(const QString &path)
 {
     if (m_sound) {
         ++m_ownSoundsStarted;

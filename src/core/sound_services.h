@@ -20,7 +20,7 @@ public:
 
     // Hands the text over and returns at once; texts are spoken in the order given. Returns the
     // text's number for spokenAt().
-    int SpeakText(const QString &text);
+    int speak(const QString &text);
     // When text `number` had played to its end; invalid while it may still be heard, and where that
     // is not known (no clock, a speech service that does not say, or later texts have ended since).
     QDateTime spokenAt(int number) const;
@@ -29,7 +29,7 @@ public:
     void stopSpeaking();
 
     // Plays a wave file once, over the alarm if it sounds, and handles pending events.
-    void PlayWave(const QString &path);
+    void playSound(const QString &path);
 
     // Sounds the alarm: its file loops, without holding the caller, until the alarm is cleared;
     // then handles pending events.

@@ -11,13 +11,13 @@ constexpr qint64 kMaxHours = 32767;
 StartStopTiming::StartStopTiming(AppState &state, QObject *parent) : QObject(parent), m_state(state)
 {
     const QString key = SettingKeys::name(SettingKey::TimingStarted);
-    const QString stored = m_state.store.GetSetting(key, QString());
+    const QString stored = m_state.store.readText(key, QString());
     if (stored.isEmpty())
         return;
     const QDateTime started = QDateTime::fromString(stored.trimmed(), Qt::ISODate);
     if (!started.isValid()) {
         // Edited by hand into something that is no moment: there is nothing to resume.
-        m_state.store.RemoveSetting(key);
+        m_state.store.removeKey(key);
         return;
     }
     TimedAbsence resumed;

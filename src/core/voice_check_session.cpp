@@ -8,11 +8,11 @@
 
 VoiceCheckSession::VoiceCheckSession(AppState &state, QObject *parent) : QObject(parent), m_state(state)
 {
-    m_timer.setParent(this);
-    m_timer.setObjectName(QStringLiteral("timeout"));
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(TimeoutMs);
-    connect(&m_timer, &QTimer::timeout, this, &VoiceCheckSession::timeOut);
+    m_answerTimer.setParent(this);
+    m_answerTimer.setObjectName(QStringLiteral("timeout"));
+    m_answerTimer.setSingleShot(true);
+    m_answerTimer.setInterval(TimeoutMs);
+    connect(&m_answerTimer, &QTimer::timeout, this, &VoiceCheckSession::timeOut);
 }
 
 VoiceCheckSession::~VoiceCheckSession()
@@ -47,7 +47,7 @@ bool VoiceCheckSession::start()
     m_state.setTryingPhrases(true);
     rec->setVoiceCheck(true);
     QStringList loaded;
-    if (!VoiceGrammar().LoadVoiceGrammar(rec, m_state.paths().wordsFile, loaded)) {
+    if (!VoiceGrammar().load(rec, m_state.paths().wordsFile, loaded)) {
         m_problem = QStringLiteral("Nothing can be heard: no microphone was found, or the recogniser does not take "
                                    "the word list.");
         giveBack();
@@ -159,7 +159,7 @@ void VoiceCheckSession::utteranceStarted()
 {
     // The time is for starting to speak: an utterance under way is waited for.
     if (m_stage == Stage::Asking)
-        m_timer.start();
+        m_answerTimer.start();
 }
 
 void VoiceCheckSession::measured(int speechMs, int peak, double speechDb, double roomDb)
@@ -199,7 +199,7 @@ void VoiceCheckSession::advance()
         askCurrent();
         return;
     }
-    m_timer.stop();
+    m_answerTimer.stop();
     m_roundsDone = qMax(m_roundsDone, int(m_round) + 1);
     if (m_round == After) {
         m_stage = Stage::Finished;
@@ -236,7 +236,7 @@ QString VoiceCheckSession::learningText() const
 void VoiceCheckSession::askCurrent()
 {
     m_measured.reset();
-    m_timer.start();
+    m_answerTimer.start();
     emit changed();
 }
 
@@ -298,7 +298,7 @@ void VoiceCheckSession::end(Stage stage)
     if (!m_listening)
         return;
     m_listening = false;
-    m_timer.stop();
+    m_answerTimer.stop();
     if (Recognizer *rec = m_state.services.recognizer)
         disconnect(rec, nullptr, this, nullptr);
     giveBack();
@@ -313,7 +313,7 @@ void VoiceCheckSession::giveBack()
     rec->setVoiceCheck(false);
     if (m_state.flags().VoiceOn) {
         QStringList unchanged;
-        VoiceGrammar().LoadVoiceGrammar(rec, m_state.paths().wordsFile, unchanged);
+        VoiceGrammar().load(rec, m_state.paths().wordsFile, unchanged);
     } else {
         rec->stopRecognition();
     }

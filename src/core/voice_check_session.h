@@ -111,7 +111,7 @@ private:
     };
 
     AppState &m_state;
-    QTimer m_timer;
+    QTimer m_answerTimer;
     Stage m_stage = Stage::NotStarted;
     Round m_round = Before;
     int m_roundsDone = 0;

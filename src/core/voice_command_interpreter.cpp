@@ -100,7 +100,7 @@ void VoiceCommandInterpreter::handlePendingEvents()
         m_services.events->handlePendingEvents();
 }
 
-void VoiceCommandInterpreter::OnUtteranceStarted()
+void VoiceCommandInterpreter::noteUtteranceStart()
 {
     m_inUtterance = true;
     m_ownSoundAtStart = m_services.sound->ownSoundAudible();
@@ -125,7 +125,7 @@ bool VoiceCommandInterpreter::stillArmed() const
     return from.msecsTo(m_services.clock->now()) <= ArmedSeconds * 1000;
 }
 
-void VoiceCommandInterpreter::OnPhraseFinished(const QString &phrase)
+void VoiceCommandInterpreter::handlePhrase(const QString &phrase)
 {
     SoundServices &sound = *m_services.sound;
     // Heard while the program itself spoke or played a sound: with its echo taken out, the wake
@@ -148,47 +148,47 @@ void VoiceCommandInterpreter::OnPhraseFinished(const QString &phrase)
         if (m_list.contains(phrase)) {
             if (phrase == wakeWord()) {
                 m_wokenAt = m_services.clock ? m_services.clock->now() : QDateTime();
-                m_readyNumber = sound.SpeakText(QStringLiteral("Ready"));
-                Listening = true;
+                m_readyNumber = sound.speak(QStringLiteral("Ready"));
+                awaitingCommand = true;
                 return;
             }
             if (isStopWord(phrase)) {
                 // Tab then Enter reach whichever window has the focus: only the dialer's, with a
                 // call of ours on it, may have them.
                 if (m_services.dialing->callMayBeInProgress()) {
-                    sound.SpeakText(QStringLiteral("Stopping call, hanging up now!"));
+                    sound.speak(QStringLiteral("Stopping call, hanging up now!"));
                     if (m_services.keys)
                         m_services.keys->sendKey(Qt::Key_Tab);
                     handlePendingEvents();
                     if (m_services.keys)
                         m_services.keys->sendKey(Qt::Key_Return);
                 }
-            } else if (Listening && stillArmed()) {
-                Listening = false;
+            } else if (awaitingCommand && stillArmed()) {
+                awaitingCommand = false;
                 runCommand(phrase);
             }
         }
     }
     // Also after a nested wake word: the outer phrase's command is over.
-    Listening = false;
+    awaitingCommand = false;
 }
 
 bool VoiceCommandInterpreter::runCommand(const QString &phrase)
 {
     SoundServices &sound = *m_services.sound;
     if (preparePhrases().contains(phrase)) {
-        sound.SpeakText(m_todayInfo.field(InfoRecord::HowToPrepare));
+        sound.speak(m_todayInfo.field(InfoRecord::HowToPrepare));
         handlePendingEvents();
         return true;
     }
     if (checked(allowAlarmChecked) && phrase == QLatin1String("alarm off")) {
-        sound.SpeakText(QStringLiteral("Turning off alarm now!"));
+        sound.speak(QStringLiteral("Turning off alarm now!"));
         handlePendingEvents();
         sound.setAlarmSounding(false);
         return true;
     }
     if (checked(allowAlarmChecked) && phrase == QLatin1String("alarm on")) {
-        sound.SpeakText(QStringLiteral("Intruder! ... Intruder!"));
+        sound.speak(QStringLiteral("Intruder! ... Intruder!"));
         for (int i = 0; i < 4; ++i)
             handlePendingEvents();
         sound.startAlarm(m_alarmWavePath);
@@ -196,14 +196,14 @@ bool VoiceCommandInterpreter::runCommand(const QString &phrase)
         return true;
     }
     if (autoDialOnPhrases().contains(phrase)) {
-        sound.SpeakText(QStringLiteral("Turning on auto dial now!"));
+        sound.speak(QStringLiteral("Turning on auto dial now!"));
         handlePendingEvents();
         if (switchAutoDial)
             switchAutoDial(true);
         return true;
     }
     if (autoDialOffPhrases().contains(phrase)) {
-        sound.SpeakText(QStringLiteral("Turning off auto dial now!"));
+        sound.speak(QStringLiteral("Turning off auto dial now!"));
         handlePendingEvents();
         if (switchAutoDial)
             switchAutoDial(false);
@@ -212,9 +212,9 @@ bool VoiceCommandInterpreter::runCommand(const QString &phrase)
     for (int k = 0; k < 10; ++k) {
         // "911" sits between the parents' two entries and the emergency numbers.
         if (k == 2 && checked(allow911Checked) && emergencyPhrases().contains(phrase)) {
-            sound.SpeakText(QStringLiteral("Calling 911Now!"));
+            sound.speak(QStringLiteral("Calling 911Now!"));
             handlePendingEvents();
-            m_services.dialing->DialNumber(QStringLiteral("911"));
+            m_services.dialing->dial(QStringLiteral("911"));
             return true;
         }
         if (numberCommandOf(k).phrases.contains(phrase)) {
@@ -233,22 +233,22 @@ void VoiceCommandInterpreter::numberCommand(int k)
 {
     SoundServices &sound = *m_services.sound;
     if (!m_flags.AutoDial)
-        sound.SpeakText(QStringLiteral("Auto Dial is not on, calling out number now!"));
-    sound.SpeakText(QString::fromLatin1(numberCommandOf(k).reply));
+        sound.speak(QStringLiteral("Auto Dial is not on, calling out number now!"));
+    sound.speak(QString::fromLatin1(numberCommandOf(k).reply));
     handlePendingEvents();
     // A nested phrase may have switched auto dial meanwhile; it is read again here.
     if (m_flags.AutoDial)
-        m_services.dialing->DialNumber(m_services.dialing->numberText(k));
+        m_services.dialing->dial(m_services.dialing->numberText(k));
     else
-        m_services.dialing->PhonePictureClick(k);
+        m_services.dialing->speakOrDialPhone(k);
 }
 
 void VoiceCommandInterpreter::sing()
 {
     SoundServices &sound = *m_services.sound;
-    sound.SpeakText(QStringLiteral("I will do my best."));
+    sound.speak(QStringLiteral("I will do my best."));
     const double u = m_services.clock ? m_services.clock->nextRandom() : QRandomGenerator::global()->generateDouble();
     // 1 + u rounded half to even: below 0.5 gives 1, from 0.5 on gives 2.
-    sound.SpeakText(rhyme(u < 0.5 ? 1 : 2));
-    sound.SpeakText(QStringLiteral("How was that?"));
+    sound.speak(rhyme(u < 0.5 ? 1 : 2));
+    sound.speak(QStringLiteral("How was that?"));
 }

@@ -32,8 +32,8 @@ public:
                             const Services &services, const QString &alarmWavePath);
 
     // The recogniser has begun to hear an utterance; its phrase follows.
-    void OnUtteranceStarted();
-    void OnPhraseFinished(const QString &phrase);
+    void noteUtteranceStart();
+    void handlePhrase(const QString &phrase);
 
     // The "Emergency" tab's check boxes, read when a command needs them: one permits "911",
     // the other the two alarm commands. Unset means unchecked.
@@ -42,7 +42,8 @@ public:
     // "Turn on/off auto dial": the flags' AutoDial for this run only, never saved.
     std::function<void(bool on)> switchAutoDial;
 
-    bool Listening = false;
+    // The wake word was heard: the next phrase, while still armed, is taken as a command.
+    bool awaitingCommand = false;
 
     // The phrases with a role of their own, which the recogniser holds to a higher standard: the
     // wake word, and those that dial 911 at once.

@@ -65,8 +65,7 @@ QStringList VoiceGrammar::readPhraseLines(const QString &path, bool *ok, QString
     return phrases;
 }
 
-bool VoiceGrammar::LoadVoiceGrammar(Recognizer *rec, const QString &wordsFilePath, QStringList &phraseList,
-                                    QString *problem)
+bool VoiceGrammar::load(Recognizer *rec, const QString &wordsFilePath, QStringList &phraseList, QString *problem)
 {
     if (!rec)
         return false;

@@ -25,6 +25,5 @@ public:
     // The first step that fails ends the load; phraseList then keeps what it held. Returns whether
     // every step succeeded. A list past the limits only stops the recogniser, and `problem` says
     // why for the user; other failures are left to the recogniser to report.
-    bool LoadVoiceGrammar(Recognizer *rec, const QString &wordsFilePath, QStringList &phraseList,
-                          QString *problem = nullptr);
+    bool load(Recognizer *rec, const QString &wordsFilePath, QStringList &phraseList, QString *problem = nullptr);
 };

@@ -1,6 +1,6 @@
 #include "records/settings_keys.h"
 
-#include "records/settings_store.h"
+#include "records/settings_flags.h"
 
 const std::array<SettingKeyInfo, SettingKeys::Count> &SettingKeys::all()
 {

@@ -107,7 +107,7 @@ QString SettingsStore::defaultPath()
         + QStringLiteral("/The Hushby/The Hushby.ini");
 }
 
-QString SettingsStore::GetSetting(const QString &key, const QString &def) const
+QString SettingsStore::readText(const QString &key, const QString &def) const
 {
     if (!valuesAreText())
         return def;
@@ -122,7 +122,7 @@ QString SettingsStore::GetSetting(const QString &key, const QString &def) const
     return v.toString();
 }
 
-bool SettingsStore::SaveSetting(const QString &key, const QString &text)
+bool SettingsStore::writeText(const QString &key, const QString &text)
 {
     // The INI writer keeps the mode of the file it replaces; a first save starts from a private one.
     if (!QFileInfo::exists(m_path) && FileAccess::makeFolder(QFileInfo(m_path).absolutePath()))
@@ -137,7 +137,7 @@ bool SettingsStore::SaveSetting(const QString &key, const QString &text)
     return s.status() == QSettings::NoError;
 }
 
-bool SettingsStore::RemoveSetting(const QString &key)
+bool SettingsStore::removeKey(const QString &key)
 {
     if (!QFileInfo::exists(m_path))
         return true;
@@ -155,7 +155,7 @@ bool SettingsStore::RemoveSetting(const QString &key)
 
 bool SettingsStore::getBool(const QString &key, bool def) const
 {
-    const QString text = GetSetting(key, def ? QStringLiteral("True") : QStringLiteral("False"));
+    const QString text = readText(key, def ? QStringLiteral("True") : QStringLiteral("False"));
     if (text == QLatin1String("True"))
         return true;
     if (text == QLatin1String("False"))
@@ -163,22 +163,22 @@ bool SettingsStore::getBool(const QString &key, bool def) const
     return def;
 }
 
-void SettingsStore::LoadSettings(SettingsFlags &f) const
+void SettingsStore::readFlags(SettingsFlags &f) const
 {
-    f.FamilyName = GetSetting(SettingKeys::name(SettingKey::Name), QString());
-    f.HomePhone = GetSetting(SettingKeys::name(SettingKey::HomePhone), QString());
+    f.FamilyName = readText(SettingKeys::name(SettingKey::Name), QString());
+    f.HomePhone = readText(SettingKeys::name(SettingKey::HomePhone), QString());
     for (const SettingKeyInfo &k : SettingKeys::all())
         if (k.isBool)
             *SettingKeys::flag(f, k.key) = getBool(QString::fromLatin1(k.name), k.boolDefault);
 }
 
-bool SettingsStore::SaveFamilyInfo(const SettingsFlags &f)
+bool SettingsStore::writeFamily(const SettingsFlags &f)
 {
-    const bool name = SaveSetting(QStringLiteral("Name"), f.FamilyName);
-    return SaveSetting(QStringLiteral("HomePhone"), f.HomePhone) && name;
+    const bool name = writeText(QStringLiteral("Name"), f.FamilyName);
+    return writeText(QStringLiteral("HomePhone"), f.HomePhone) && name;
 }
 
-bool SettingsStore::SaveOption(const QString &key, bool value)
+bool SettingsStore::writeBool(const QString &key, bool value)
 {
-    return SaveSetting(key, value ? QStringLiteral("True") : QStringLiteral("False"));
+    return writeText(key, value ? QStringLiteral("True") : QStringLiteral("False"));
 }

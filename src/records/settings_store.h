@@ -1,18 +1,7 @@
 #pragma once
-#include <QString>
+#include "records/settings_flags.h"
 
-// The nine values kept between runs.
-struct SettingsFlags {
-    QString FamilyName;
-    QString HomePhone;
-    bool VoiceOn = false;
-    bool TalkBack = true;
-    bool AutoDial = false;
-    bool StartStop = false;
-    bool UsePassword = false;
-    bool Use911 = false;
-    bool UseAlarm = false;
-};
+#include <QString>
 
 // The per-user settings: an INI file, application "The Hushby", section "Settings".
 // Every call reads or writes the file itself, so hand edits and other runs are seen at once.
@@ -25,17 +14,17 @@ public:
     static QString defaultPath();
     QString path() const { return m_path; }
 
-    QString GetSetting(const QString &key, const QString &def) const;
+    QString readText(const QString &key, const QString &def) const;
     // Each save returns false when the file could not be written whole; the file then holds what
     // it held before.
-    bool SaveSetting(const QString &key, const QString &text);
+    bool writeText(const QString &key, const QString &text);
     // Takes the key out of the file; a key that is not there is already removed.
-    bool RemoveSetting(const QString &key);
+    bool removeKey(const QString &key);
 
     // Booleans read "True" or "False" exactly; any other stored text reads as the key's default.
-    void LoadSettings(SettingsFlags &f) const;
-    bool SaveFamilyInfo(const SettingsFlags &f);
-    bool SaveOption(const QString &key, bool value);
+    void readFlags(SettingsFlags &f) const;
+    bool writeFamily(const SettingsFlags &f);
+    bool writeBool(const QString &key, bool value);
 
 private:
     bool getBool(const QString &key, bool def) const;

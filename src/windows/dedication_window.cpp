@@ -70,7 +70,7 @@ DedicationWindow::DedicationWindow(AppState &state, QWidget *owner)
     m_closeBox->setToolTip("Close");
     m_closeBox->setGeometry(width() - 10 - 21, 10, 21, 21);
     auto close = [this] {
-        m_state.PlayWave("push.wav");
+        m_state.playSound("push.wav");
         accept();
     };
     connect(m_closeBox, &XpCaptionButton::clicked, this, close);

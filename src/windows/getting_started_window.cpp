@@ -47,11 +47,11 @@ GettingStartedWindow::GettingStartedWindow(AppState &state, QWidget *owner)
     }
     light(0);
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName("Timer1");
-    m_timer->setInterval(6000);
-    connect(m_timer, &QTimer::timeout, this, &GettingStartedWindow::nextStepTick);
-    m_timer->start();
+    m_stepTimer = new QTimer(this);
+    m_stepTimer->setObjectName("Timer1");
+    m_stepTimer->setInterval(6000);
+    connect(m_stepTimer, &QTimer::timeout, this, &GettingStartedWindow::nextStepTick);
+    m_stepTimer->start();
 }
 
 void GettingStartedWindow::light(int index)
@@ -74,7 +74,7 @@ void GettingStartedWindow::nextStepTick()
 
 void GettingStartedWindow::done(int result)
 {
-    m_timer->stop();
+    m_stepTimer->stop();
     m_state.setFirstRun(false);
     QDialog::done(result);
 }

@@ -17,8 +17,8 @@ public:
     static QColor highlightColour() { return QColor(128, 0, 128); }
 
     QLabel *hint(int index) const { return m_hints[index]; }
-    QTimer *timer() const { return m_timer; }
-    // One tick of Timer1; public so tests step through the hints without waiting.
+    QTimer *stepTimer() const { return m_stepTimer; }
+    // One tick of the step timer; public so tests step through the hints without waiting.
     void nextStepTick();
     int step() const { return m_step; }
 
@@ -29,6 +29,6 @@ private:
 
     AppState &m_state;
     QLabel *m_hints[4] = {};
-    QTimer *m_timer = nullptr;
+    QTimer *m_stepTimer = nullptr;
     int m_step = 0;
 };

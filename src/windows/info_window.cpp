@@ -64,11 +64,11 @@ InfoWindow::InfoWindow(const QString &message, QWidget *owner) : QDialog(owner, 
     }
     heading->raise();
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName("Timer1");
-    m_timer->setInterval(8000);
-    connect(m_timer, &QTimer::timeout, this, &InfoWindow::closeTimeout);
-    m_timer->start();
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setObjectName("Timer1");
+    m_closeTimer->setInterval(8000);
+    connect(m_closeTimer, &QTimer::timeout, this, &InfoWindow::closeTimeout);
+    m_closeTimer->start();
 }
 
 void InfoWindow::placeBeside(const QRect &optionsFrame, int infoTopic)
@@ -102,14 +102,14 @@ void InfoWindow::showNextTo(QWidget *anchor, const QString &message)
 
 void InfoWindow::closeTimeout()
 {
-    m_timer->stop();
+    m_closeTimer->stop();
     accept();
 }
 
 bool InfoWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove && isVisible()) {
-        m_timer->stop();
+        m_closeTimer->stop();
         accept();
         return true;
     }

@@ -23,7 +23,7 @@ public:
     static void showNextTo(QWidget *anchor, const QString &message);
 
     QLabel *infoLabel() const { return m_info; }
-    QTimer *timer() const { return m_timer; }
+    QTimer *closeTimer() const { return m_closeTimer; }
     // The first tick closes the window; public so tests need not wait.
     void closeTimeout();
 
@@ -33,5 +33,5 @@ protected:
 
 private:
     QLabel *m_info = nullptr;
-    QTimer *m_timer = nullptr;
+    QTimer *m_closeTimer = nullptr;
 };

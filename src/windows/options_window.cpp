@@ -85,11 +85,11 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
     connect(m_buttons[SaveButton], &XpCaptionButton::clicked, this, &OptionsWindow::save);
     connect(m_buttons[SetPasswordButton], &XpCaptionButton::clicked, this, &OptionsWindow::setPassword);
     connect(m_buttons[ModifyWordsButton], &XpCaptionButton::clicked, this, [this] {
-        m_state.PlayWave("bink.wav");
+        m_state.playSound("bink.wav");
         emit wordsRequested();
     });
     connect(m_buttons[VoiceCheckButton], &XpCaptionButton::clicked, this, [this] {
-        m_state.PlayWave("bink.wav");
+        m_state.playSound("bink.wav");
         m_windows.openVoiceCheck();
     });
 
@@ -98,7 +98,7 @@ OptionsWindow::OptionsWindow(AppState &state, PasswordCheck &password, WindowOpe
     m_buttons[VoiceCheckButton]->setEnabled(false);
     m_buttons[SetPasswordButton]->setEnabled(false);
     m_buttons[SaveButton]->setState(1);
-    m_state.LoadSettings();
+    m_state.reloadSettings();
     for (int i = 0; i < OptionCount; ++i)
         m_checks[i]->setChecked(flagOf(m_state.flags(), i));
     applyEnablingRules();
@@ -183,7 +183,7 @@ void OptionsWindow::applyEnablingRules()
 
 void OptionsWindow::setPassword()
 {
-    m_state.PlayWave("bink.wav");
+    m_state.playSound("bink.wav");
     WritePasswordWindow window(m_state, m_password, this);
     window.exec();
 }
@@ -216,11 +216,11 @@ void OptionsWindow::save()
     // The options still hold for this run.
     if (!saved)
         m_state.tellSettingsSaveFailed();
-    m_state.LoadSettings();
+    m_state.reloadSettings();
     // Switching voice on loads the grammar through the settings' change signal already.
     if (m_state.flags().VoiceOn && voiceWasOn)
         emit grammarReloadRequested();
-    m_state.PlayWave("push.wav");
+    m_state.playSound("push.wav");
     accept();
     if (!voiceWasOn && m_state.flags().VoiceOn)
         offerVoiceCheck();

@@ -91,7 +91,7 @@ LoginWindow::LoginWindow(AppState &state, PasswordCheck &check, QWidget *owner)
 void LoginWindow::okPressed()
 {
     const QString typed = m_password->text();
-    m_state.PlayWave("bink.wav");
+    m_state.playSound("bink.wav");
     const PasswordCheck::Entry entry = m_check.enter(typed);
     if (entry == PasswordCheck::Entry::Right) {
         accept();
@@ -126,7 +126,7 @@ void WritePasswordWindow::savePressed()
         return;
     }
     QString why;
-    if (!m_check.WritePassword(password, &why)) {
+    if (!m_check.storePassword(password, &why)) {
         tell("The password could not be saved.\r\n" + why, "Password not saved", Prompter::Icon::Critical);
         reject();
         return;

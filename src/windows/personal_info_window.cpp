@@ -78,6 +78,6 @@ void PersonalInfoWindow::save()
     if (!m_state.settings.setText(SettingKey::HomePhone, m_text[1]->text().trimmed()) || !nameSaved)
         m_state.tellSettingsSaveFailed();
     emit saved();
-    m_state.PlayWave("push.wav");
+    m_state.playSound("push.wav");
     accept();
 }

@@ -29,8 +29,8 @@
 
 namespace {
 constexpr QRect kLeftSide(0, 0, 170, 480);
-constexpr QRect kBac1(170, 0, 480, 396);
-constexpr QRect kBot(170, 396, 480, 84);
+constexpr QRect kBoxArea(170, 0, 480, 396);
+constexpr QRect kBottomBar(170, 396, 480, 84);
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
@@ -91,12 +91,12 @@ SitterListWindow::SitterListWindow(AppState &state, WindowOpener &windows, QWidg
     // The title bar carries no text; the panel's heading names the window.
     setWindowTitle(QStringLiteral(" "));
     setAccessibleName("Sitter List");
-    setFixedSize(kBot.right() + 1, kLeftSide.height());
+    setFixedSize(kBottomBar.right() + 1, kLeftSide.height());
     setModal(true);
 
     buildLeftSide();
-    buildBoxes(Look::region(this, "Bac1", kBac1, Look::page()));
-    buildBottom(Look::region(this, "Bot", kBot, Look::frame()));
+    buildBoxes(Look::region(this, "Bac1", kBoxArea, Look::page()));
+    buildBottom(Look::region(this, "Bot", kBottomBar, Look::frame()));
 
     connect(&m_list, &SitterList::changed, this, &SitterListWindow::refresh);
     buildWindowMenu();
@@ -104,8 +104,8 @@ SitterListWindow::SitterListWindow(AppState &state, WindowOpener &windows, QWidg
     // takes its Escape first.
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, [this] { runCommand(Close); });
     m_list.open();
-    m_cmds[Update]->setState(1);
-    m_text1[0]->setFocus();
+    m_buttons[Update]->setState(1);
+    m_boxEdits[0]->setFocus();
 }
 
 void SitterListWindow::buildLeftSide()
@@ -181,7 +181,7 @@ void SitterListWindow::buildBoxes(QWidget *area)
                 EntryHint::watch(edit, &SitterSums::wageProblem);
             else if (i == 5)
                 EntryHint::watch(edit, &SitterSums::hoursProblem);
-            m_text1[i] = edit;
+            m_boxEdits[i] = edit;
             box = edit;
         }
         box->setObjectName(name);
@@ -194,8 +194,8 @@ void SitterListWindow::buildBoxes(QWidget *area)
         }
     }
     // The total is worked out, not typed.
-    m_text1[SitterList::TotalBox]->setReadOnly(true);
-    m_text1[SitterList::TotalBox]->setAccessibleName("Total");
+    m_boxEdits[SitterList::TotalBox]->setReadOnly(true);
+    m_boxEdits[SitterList::TotalBox]->setAccessibleName("Total");
     makeCommand(Total, "&Total", area, QRect(16, 262, 94, 30));
     makeCommand(AddTimerToHours, "Add Timer To &Hours", area, QRect(236, 262, 180, 30));
 }
@@ -221,7 +221,7 @@ CommandButton *SitterListWindow::makeCommand(Command command, const QString &cap
                font());
     b->setGeometry(geometry);
     connect(b, &XpCaptionButton::clicked, this, [this, command] { runCommand(command); });
-    m_cmds[command] = b;
+    m_buttons[command] = b;
     return b;
 }
 
@@ -232,7 +232,7 @@ void SitterListWindow::runCommand(Command command)
     case Erase: m_list.erase(); break;
     case Help: m_windows.showHelp(2); break;
     case Close:
-        m_state.PlayWave(QStringLiteral("push.wav"));
+        m_state.playSound(QStringLiteral("push.wav"));
         close();
         break;
     case Total: m_list.total(); break;
@@ -264,7 +264,7 @@ void SitterListWindow::refresh()
     m_refreshing = true;
     for (int i = 0; i < SitterList::BoxCount; ++i) {
         const QString text = m_list.box(i);
-        QLineEdit *edit = m_text1[i];
+        QLineEdit *edit = m_boxEdits[i];
         if (!edit || edit->text() == text)
             continue;
         // A record is shown as it is stored; the number rule holds for what is typed or pasted.
@@ -277,10 +277,10 @@ void SitterListWindow::refresh()
         m_info->setPlainText(m_list.box(7));
     m_refreshing = false;
     m_recordLabel->setText(m_list.recordLabel());
-    m_cmds[AddNewSitter]->setCaption(m_list.addCaption());
-    m_cmds[Search]->setCaption(m_list.searchCaption());
-    m_cmds[Back]->setVisible(m_list.backVisible());
-    m_cmds[Next]->setVisible(m_list.nextVisible());
+    m_buttons[AddNewSitter]->setCaption(m_list.addCaption());
+    m_buttons[Search]->setCaption(m_list.searchCaption());
+    m_buttons[Back]->setVisible(m_list.backVisible());
+    m_buttons[Next]->setVisible(m_list.nextVisible());
 }
 
 bool SitterListWindow::editsMayGo(const QString &question)

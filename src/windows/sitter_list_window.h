@@ -23,7 +23,7 @@ public:
     enum Command { Update, Erase, Help, Close, Total, Back, Next, Search, AddNewSitter, AddTimerToHours, CommandCount };
 
     SitterList &list() { return m_list; }
-    CommandButton *command(Command command) const { return m_cmds[command]; }
+    CommandButton *command(Command command) const { return m_buttons[command]; }
 
     void done(int result) override;
 
@@ -53,8 +53,8 @@ private:
     AppState &m_state;
     WindowOpener &m_windows;
     SitterList m_list;
-    CommandButton *m_cmds[CommandCount] = {};
-    QLineEdit *m_text1[SitterList::BoxCount] = {}; // null at 7, the notes box
+    CommandButton *m_buttons[CommandCount] = {};
+    QLineEdit *m_boxEdits[SitterList::BoxCount] = {}; // null at 7, the notes box
     QPlainTextEdit *m_info = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_recordLabel = nullptr;

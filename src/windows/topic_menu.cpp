@@ -122,7 +122,7 @@ CommandButton *TopicMenu::button(int index) const
 void TopicMenu::choose(void (TopicMenu::*request)(), bool sound)
 {
     if (sound)
-        m_state.PlayWave("bink.wav");
+        m_state.playSound("bink.wav");
     // Closing only schedules the deletion, so the request below still has its sender.
     close();
     emit(this->*request)();

@@ -27,12 +27,6 @@ using Kind = SetupWizard::BoxKind;
 
 constexpr int kLabelWidth = 112;
 
-// The questions look as they do on the main window's pages.
-QColor questionColour()
-{
-    return QColor(19, 60, 120);
-}
-
 QString nm(const char *base, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
@@ -47,28 +41,8 @@ QString accessibleLabel(const char *caption)
     return s;
 }
 
-QLabel *questionLabel(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, questionColour());
-    label->setPalette(pal);
-    return label;
-}
-
-void fillBackground(QWidget *w, const QColor &colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
-}
+using Look::fillBackground;
+using Look::questionLabel;
 
 int memoHeight(int page)
 {
@@ -214,7 +188,7 @@ void WizardPages::styleTabBar()
         QStringLiteral("QTabBar::tab { padding: 3px 6px; margin-right: 1px; background: %1;"
                        " border: 1px solid %2; border-bottom: none; color: %3; }"
                        "QTabBar::tab:selected { background: %4; }")
-            .arg(Look::panel().name(), Look::frame().name(), questionColour().name(), Look::page().name()));
+            .arg(Look::panel().name(), Look::frame().name(), Look::question().name(), Look::page().name()));
 }
 
 WizardPages::Pages WizardPages::addPages()
@@ -242,7 +216,7 @@ WizardPages::Pages WizardPages::addPages()
 QLabel *WizardPages::boxLabel(const Pages &pages, int i)
 {
     QLabel *l = questionLabel(nm("Label1", i), QString::fromLatin1(SetupWizard::box(i).label),
-                              pages.widget[SetupWizard::box(i).page]);
+                              pages.widget[SetupWizard::box(i).page], Look::QuestionFit::Wrapped);
     l->setBuddy(m_boxes[i]);
     return l;
 }
@@ -308,7 +282,7 @@ void WizardPages::layOutWherePage(const Pages &pages)
 
 void WizardPages::layOutPolicePage(const Pages &pages)
 {
-    auto *heading = questionLabel("Label2", "Enter phone numbers for:", pages.widget[1]);
+    auto *heading = questionLabel("Label2", "Enter phone numbers for:", pages.widget[1], Look::QuestionFit::Wrapped);
     pages.grid[1]->addWidget(heading, 0, 0, 1, 2);
     for (int i = 8; i <= 12; ++i)
         addBoxRow(pages, i);
@@ -334,7 +308,7 @@ void WizardPages::layOutAllowedPage(const Pages &pages)
 {
     QWidget *page = pages.widget[6];
     QGridLayout *g = pages.grid[6];
-    auto *friends = questionLabel("Label3", "Friends Allowed Over:", page);
+    auto *friends = questionLabel("Label3", "Friends Allowed Over:", page, Look::QuestionFit::Wrapped);
     friends->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *choice = new QWidget(page);
     choice->setObjectName("FriendsChoice");
@@ -360,7 +334,7 @@ void WizardPages::layOutAllowedPage(const Pages &pages)
                           .arg(Look::alertText().name()));
 
     // Before the evening: whether voice commands understand the sitter.
-    auto *voice = questionLabel("lblVoiceCommands", "Voice Commands:", page);
+    auto *voice = questionLabel("lblVoiceCommands", "Voice Commands:", page, Look::QuestionFit::Wrapped);
     voice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     addVoiceCheckLink(page);
     const int r = g->rowCount();

@@ -18,8 +18,8 @@ namespace {
 
 // Region geometry in pixels; a one-pixel frame runs round the window.
 constexpr QRect kLeftSide(1, 1, 149, 364);
-constexpr QRect kBacks(156, 6, 381, 353);
-constexpr QRect kBot(1, 365, 541, 57);
+constexpr QRect kPageArea(156, 6, 381, 353);
+constexpr QRect kBottomBar(1, 365, 541, 57);
 
 const char *const kCaptions[4] = {"<< &Back", "&Next >>", "&Help", "&Close"};
 
@@ -29,14 +29,6 @@ QString spokenName(const QString &caption)
     QString name = XpCaptionButton::plainCaption(caption);
     name.remove(QLatin1String("<<")).remove(QLatin1String(">>"));
     return name.trimmed();
-}
-
-void fillBackground(QWidget *w, const QColor &colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
 }
 
 } // namespace
@@ -55,16 +47,16 @@ WizardWindow::WizardWindow(AppState &state, SetupWizard &logic, QWidget *owner)
 
     buildLeftSide();
     m_pages = new WizardPages(this);
-    m_pages->setGeometry(kBacks);
+    m_pages->setGeometry(kPageArea);
     buildBottomBar();
     connect(m_pages, &WizardPages::voiceCheckRequested, this, &WizardWindow::voiceCheckRequested);
 
     // The opening steps.
-    m_bar->setMaximum(m_logic.progressMax());
-    m_bar->setValue(0);
+    m_progressBar->setMaximum(m_logic.progressMax());
+    m_progressBar->setValue(0);
     m_logic.open();
-    m_cmds[SetupWizard::Next]->setState(1);
-    ShowTodayInfo();
+    m_buttons[SetupWizard::Next]->setState(1);
+    showTodayInfo();
     showState();
     m_pages->box(0)->setFocus();
     // Escape closes as Close does, saving what was typed; on the last page too, where Close is
@@ -80,7 +72,7 @@ void WizardWindow::buildLeftSide()
     auto *left = new QWidget(this);
     left->setObjectName("LeftSide");
     left->setGeometry(kLeftSide);
-    fillBackground(left, Look::frame());
+    Look::fillBackground(left, Look::frame());
     QPalette light = left->palette();
     light.setColor(QPalette::WindowText, Look::lightText());
 
@@ -112,43 +104,43 @@ void WizardWindow::buildLeftSide()
 
 void WizardWindow::buildBottomBar()
 {
-    auto *bot = new QWidget(this);
-    bot->setObjectName("Bot");
-    bot->setGeometry(kBot);
-    fillBackground(bot, Look::panel());
+    auto *bottomBar = new QWidget(this);
+    bottomBar->setObjectName("Bot");
+    bottomBar->setGeometry(kBottomBar);
+    Look::fillBackground(bottomBar, Look::panel());
 
-    m_bar = new XpProgressBar(m_state.services.prompter, bot);
-    m_bar->setObjectName("barSteps");
-    m_bar->setAccessibleName("Setup Wizard progress");
+    m_progressBar = new XpProgressBar(m_state.services.prompter, bottomBar);
+    m_progressBar->setObjectName("barSteps");
+    m_progressBar->setAccessibleName("Setup Wizard progress");
     PropertyBag stored;
     stored.write("Value", 10, QVariant());
     stored.write("ProgressLook", 1, QVariant());
-    m_bar->readProperties(stored);
-    m_bar->setGeometry(kBacks.x() - kBot.x(), 6, 377, 17);
+    m_progressBar->readProperties(stored);
+    m_progressBar->setGeometry(kPageArea.x() - kBottomBar.x(), 6, 377, 17);
 
     for (int i = 0; i < 4; ++i) {
-        auto *b = new PressButton(m_state.infoLine.get(), bot);
+        auto *b = new PressButton(m_state.infoLine.get(), bottomBar);
         b->setObjectName(QStringLiteral("cmds(%1)").arg(i));
         loadButton(b,
                    {{"Caption", QString::fromLatin1(kCaptions[i])},
                     {"Font", storedButtonFont()},
                     {"ForeColor", storedColour(Look::buttonText())}},
                    font());
-        b->setGeometry(kBacks.x() - kBot.x() + i * 96, 28, 88, 24);
+        b->setGeometry(kPageArea.x() - kBottomBar.x() + i * 96, 28, 88, 24);
         connect(b, &PressButton::pressed, this, [this, i] { press(i); });
-        m_cmds[i] = b;
-        QWidget::setTabOrder(i == 0 ? static_cast<QWidget *>(m_pages->voiceCheckLink()) : m_cmds[i - 1], b);
+        m_buttons[i] = b;
+        QWidget::setTabOrder(i == 0 ? static_cast<QWidget *>(m_pages->voiceCheckLink()) : m_buttons[i - 1], b);
     }
 }
 
-void WizardWindow::ShowTodayInfo()
+void WizardWindow::showTodayInfo()
 {
     m_pages->showRecord(m_state.todayInfo());
 }
 
 void WizardWindow::press(int index)
 {
-    if (index < 0 || index > 3 || m_cmds[index]->isHidden())
+    if (index < 0 || index > 3 || m_buttons[index]->isHidden())
         return;
     run(index);
 }
@@ -170,17 +162,17 @@ void WizardWindow::run(int index)
         return;
     }
     if (m_logic.refillBoxes())
-        ShowTodayInfo();
-    m_bar->setValue(m_logic.progressValue());
+        showTodayInfo();
+    m_progressBar->setValue(m_logic.progressValue());
     showState();
 }
 
 void WizardWindow::showState()
 {
-    m_cmds[SetupWizard::Back]->setVisible(m_logic.backVisible());
-    m_cmds[SetupWizard::Close]->setVisible(m_logic.closeVisible());
-    m_cmds[SetupWizard::Next]->setCaption(m_logic.nextCaption());
-    for (PressButton *b : m_cmds)
+    m_buttons[SetupWizard::Back]->setVisible(m_logic.backVisible());
+    m_buttons[SetupWizard::Close]->setVisible(m_logic.closeVisible());
+    m_buttons[SetupWizard::Next]->setCaption(m_logic.nextCaption());
+    for (PressButton *b : m_buttons)
         b->setAccessibleName(spokenName(b->caption()));
     m_pages->showPage(m_logic.page());
 }
@@ -224,7 +216,7 @@ void WizardWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Look::frame());
-    p.fillRect(QRect(kLeftSide.right() + 1, 1, width() - kLeftSide.width() - 2, kBot.y() - 1), Look::page());
+    p.fillRect(QRect(kLeftSide.right() + 1, 1, width() - kLeftSide.width() - 2, kBottomBar.y() - 1), Look::page());
 }
 
 void WizardWindow::done(int result)

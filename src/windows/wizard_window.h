@@ -19,13 +19,13 @@ public:
     ~WizardWindow() override;
 
     // Fills the boxes and the Yes/No choice from todayInfo().
-    void ShowTodayInfo();
+    void showTodayInfo();
     // A press of cmds(index) as the mouse or the keyboard delivers it.
     void press(int index);
 
     WizardPages *pages() const { return m_pages; }
-    PressButton *button(int index) const { return m_cmds[index]; }
-    XpProgressBar *progressBar() const { return m_bar; }
+    PressButton *button(int index) const { return m_buttons[index]; }
+    XpProgressBar *progressBar() const { return m_progressBar; }
 
 public slots:
     void done(int result) override;
@@ -50,7 +50,7 @@ private:
     AppState &m_state;
     SetupWizard &m_logic;
     WizardPages *m_pages = nullptr;
-    PressButton *m_cmds[4] = {};
-    XpProgressBar *m_bar = nullptr;
+    PressButton *m_buttons[4] = {};
+    XpProgressBar *m_progressBar = nullptr;
     bool m_busy = false;
 };

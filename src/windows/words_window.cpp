@@ -332,7 +332,7 @@ void WordsWindow::save()
         tell("The word list could not be saved: " + why);
         return;
     }
-    m_state.PlayWave("push.wav");
+    m_state.playSound("push.wav");
     emit saved();
     accept();
 }

@@ -29,12 +29,12 @@ public:
     QStringList phrases() const;
     // Words of `phrase` the recogniser cannot pronounce.
     QStringList unpronounceable(const QString &phrase) const;
-    QListWidget *lstPhrases() const { return m_list; }
-    QLineEdit *txtPhrase() const { return m_phrase; }
-    QLabel *lblProblem() const { return m_problem; }
+    QListWidget *phraseList() const { return m_list; }
+    QLineEdit *phraseBox() const { return m_phrase; }
+    QLabel *problemLabel() const { return m_problem; }
     // What Try heard, or how to use it; shares its place with the problem, which comes first.
-    QLabel *lblHeard() const { return m_heard; }
-    CommandButton *cmdTry() const { return m_try; }
+    QLabel *heardLabel() const { return m_heard; }
+    CommandButton *tryButton() const { return m_try; }
 
     void addPhrase();
     void changePhrase();

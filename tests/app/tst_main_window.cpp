@@ -50,8 +50,8 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
-    void panelPress_data();
-    void panelPress();
+    void runPanelCommand_data();
+    void runPanelCommand();
     void accessiblePressActsAsTheMouse_data();
     void accessiblePressActsAsTheMouse();
     void keyboardPresses_data();
@@ -74,7 +74,7 @@ private slots:
     void timingLeftGoingResumesAtStart();
 };
 
-void TestMainWindow::panelPress_data()
+void TestMainWindow::runPanelCommand_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("topWindow");
@@ -107,7 +107,7 @@ void TestMainWindow::panelPress_data()
         << 2 << false << 1 << QStringList({bink, "open:frmLogin", "pointer:over(2)", "open:MenuOps"}) << QPoint(0, 0);
 }
 
-void TestMainWindow::panelPress()
+void TestMainWindow::runPanelCommand()
 {
     QFETCH(int, index);
     QFETCH(bool, topWindow);
@@ -621,7 +621,7 @@ void TestMainWindow::longAndOddTextStaysOnThePage()
     today.setField(InfoRecord::WeAreAt, address);
     today.setField(InfoRecord::WhereAddress, QString("A") + QChar(0) + "B" + QChar(0x81) + "C");
     f.state->setTodayInfo(today);
-    main->ShowTodayInfo();
+    main->showTodayInfo();
     pages->setCurrentIndex(0);
     QApplication::processEvents();
 

@@ -40,7 +40,7 @@ struct Program {
     {
         for (const QString &key : QStringList{"VoiceOn", "Talk", "AutoDial", "StartStop", "UsePassword"})
             f.storeSetting(key, onKeys.contains(key) ? "True" : "False");
-        f.state->LoadSettings();
+        f.state->reloadSettings();
         windows.setOwner(&main);
         windows.setTopmostHook([this](bool on) { main.keepOnTop(on); });
         main.move(40, 30);
@@ -239,7 +239,7 @@ void TestOptionsAndPassword::voiceOffEndsTheAlarm()
 {
     QFETCH(bool, voiceOn);
     Program p({"VoiceOn"});
-    p.f.logic->LoadVoiceGrammar(); // as start-up does once the main window is up
+    p.f.logic->loadVoiceGrammar(); // as start-up does once the main window is up
     p.f.state->sound->startAlarm(p.f.state->resourcePath("alarm.wav"));
     p.f.log.entries.clear();
     ModalHandler<OptionsWindow> save([&](OptionsWindow *w) {
@@ -406,7 +406,7 @@ void TestOptionsAndPassword::prompt()
     QFETCH(int, wrongMessages);
     QFETCH(bool, closedByItself);
     Program p({"UsePassword"});
-    QVERIFY(p.windows.password().WritePassword("Sesame"));
+    QVERIFY(p.windows.password().storePassword("Sesame"));
     bool closed = false;
     ModalHandler<LoginWindow> login([&](LoginWindow *w) {
         QCOMPARE(w->passwordBox()->echoMode(), QLineEdit::Password);
@@ -482,7 +482,7 @@ void TestOptionsAndPassword::damagedPasswordFileLocksAndSaysWhere()
     QFETCH(bool, folder);
     QFETCH(bool, unreadable);
     Program p({"UsePassword"});
-    QVERIFY(p.windows.password().WritePassword("Sesame"));
+    QVERIFY(p.windows.password().storePassword("Sesame"));
     const QString path = p.windows.password().path();
     QVERIFY(QFile::remove(path));
     if (folder) {
@@ -515,7 +515,7 @@ void TestOptionsAndPassword::newPasswordRefusals()
 {
     Program p;
     PasswordCheck &check = p.windows.password();
-    QVERIFY(check.WritePassword("old"));
+    QVERIFY(check.storePassword("old"));
     WritePasswordWindow w(*p.f.state, check, &p.main);
     w.show();
     w.passwordBox()->setText(QString::fromUtf8("пароль"));
@@ -524,7 +524,7 @@ void TestOptionsAndPassword::newPasswordRefusals()
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QVERIFY(p.f.log.with("message:").last().contains("Western European"));
     check.setTyped("old");
-    QVERIFY(check.CheckPassword());
+    QVERIFY(check.typedPasswordMatches());
 }
 
 void TestOptionsAndPassword::longPasswordIsAskedAsItWasSet_data()
@@ -576,7 +576,7 @@ void TestOptionsAndPassword::topWindowMode()
     Program p;
     MainWindow &main = p.main;
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.panelPress(MainWindow::PanelCommand::MakeTopWindow);
+    main.runPanelCommand(MainWindow::PanelCommand::MakeTopWindow);
     QVERIFY(p.f.state->topWindowOn());
     QVERIFY(main.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(main.recentreTimer()->isActive());
@@ -595,11 +595,11 @@ void TestOptionsAndPassword::topWindowMode()
 
     // Locked: the other panel buttons open nothing.
     p.f.log.entries.clear();
-    main.panelPress(MainWindow::PanelCommand::SitterList);
+    main.runPanelCommand(MainWindow::PanelCommand::SitterList);
     QCOMPARE(p.f.entries(), QStringList{"play:bink.wav"});
 
     main.move(60, 70);
-    main.panelPress(MainWindow::PanelCommand::MakeTopWindow);
+    main.runPanelCommand(MainWindow::PanelCommand::MakeTopWindow);
     QVERIFY(!p.f.state->topWindowOn());
     QVERIFY(!(main.windowFlags() & Qt::WindowStaysOnTopHint));
     QVERIFY(!main.recentreTimer()->isActive());
@@ -611,14 +611,14 @@ void TestOptionsAndPassword::topWindowMode()
 void TestOptionsAndPassword::promptAboveTheTopWindow()
 {
     Program p({"UsePassword"});
-    QVERIFY(p.windows.password().WritePassword("Sesame"));
+    QVERIFY(p.windows.password().storePassword("Sesame"));
     QVERIFY(QTest::qWaitForWindowExposed(&p.main));
     // The mode is switched on behind the password, like every press of the panel.
     ModalHandler<LoginWindow> first([](LoginWindow *w) {
         w->passwordBox()->setText("Sesame");
         w->okPressed();
     });
-    p.main.panelPress(MainWindow::PanelCommand::MakeTopWindow);
+    p.main.runPanelCommand(MainWindow::PanelCommand::MakeTopWindow);
     QVERIFY(p.f.state->topWindowOn());
     QVERIFY(p.main.windowFlags() & Qt::WindowStaysOnTopHint);
 
@@ -631,7 +631,7 @@ void TestOptionsAndPassword::promptAboveTheTopWindow()
     });
     p.main.move(3, 3);
     // Wrong (cancelled) here: the mode stays on, and the window is back on top and centred.
-    p.main.panelPress(MainWindow::PanelCommand::MakeTopWindow);
+    p.main.runPanelCommand(MainWindow::PanelCommand::MakeTopWindow);
     QVERIFY(second.handled());
     QVERIFY(!mainOnTop);
     QVERIFY(promptOnTop);

@@ -88,7 +88,7 @@ void TestProgramWindows::menuEntryOpensItsWindow()
     QFETCH(bool, bink);
     Program p;
     QVERIFY(QTest::qWaitForWindowExposed(&p.main));
-    p.main.panelPress(MainWindow::PanelCommand::HelpAndOptions);
+    p.main.runPanelCommand(MainWindow::PanelCommand::HelpAndOptions);
     TopicMenu *menu = p.menu();
     QVERIFY(menu && menu->isVisible());
     // Docked in the corner: right of the left panel, its bottom on the bottom bar.
@@ -150,14 +150,14 @@ void TestProgramWindows::pointerOverTheMainWindowClosesTheMenu()
         target = part == "Main" ? &p.main : p.main.findChild<QWidget *>(part);
     }
     QVERIFY(target);
-    p.main.panelPress(MainWindow::PanelCommand::HelpAndOptions);
+    p.main.runPanelCommand(MainWindow::PanelCommand::HelpAndOptions);
     QVERIFY(p.menu());
     QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(target, &move);
     QTRY_VERIFY(!p.windows.topicMenu());
     // A new press opens a new menu.
-    p.main.panelPress(MainWindow::PanelCommand::HelpAndOptions);
+    p.main.runPanelCommand(MainWindow::PanelCommand::HelpAndOptions);
     QVERIFY(p.menu() && p.menu()->isVisible());
 }
 
@@ -285,7 +285,7 @@ void TestProgramWindows::wizardFromTheMainWindow()
             QTest::mouseClick(w->button(SetupWizard::Next), Qt::LeftButton);
     });
     f.log.entries.clear();
-    main->panelPress(MainWindow::PanelCommand::SetupWizard);
+    main->runPanelCommand(MainWindow::PanelCommand::SetupWizard);
 
     QVERIFY(finish.handled());
     QVERIFY(!windows.wizard());
@@ -323,7 +323,7 @@ void TestProgramWindows::closingTheMainWindowEndsASearch()
         listShown = w->isVisible();
         searching = w->list().searching();
     });
-    p.main.panelPress(MainWindow::PanelCommand::SitterList);
+    p.main.runPanelCommand(MainWindow::PanelCommand::SitterList);
     QVERIFY(list.handled());
     QVERIFY(searchedFirst);
     QVERIFY(!listShown);

@@ -66,7 +66,7 @@ void TestButtonXpFaces::shiftColor()
     QFETCH(quint32, colour);
     QFETCH(int, amount);
     QFETCH(quint32, expected);
-    QCOMPARE(ButtonXpFaces::ShiftColor(colour, amount), expected);
+    QCOMPARE(ButtonXpFaces::shiftColour(colour, amount), expected);
 }
 
 void TestButtonXpFaces::defaultHoverAndPressedColours()
@@ -160,7 +160,7 @@ void TestButtonXpFaces::faces()
     if (style == 3)
         b.setBackColor(rgb(30, 124, 187));
     b.resize(40, 20);
-    b.Refresh(); // a hidden widget gets its resize event only when shown
+    b.redrawSurface(); // a hidden widget gets its resize event only when shown
     const QPointF in(10, 10);
     switch (State(state)) {
     case Rest: break;
@@ -206,7 +206,7 @@ void TestButtonXpFaces::graded_bevel_draws_three_frames()
     in.bevelDepth = 8;
     QImage img(30, 20, QImage::Format_RGB32);
     img.fill(QColor(1, 2, 3));
-    ButtonXpFaces::PaintBorder(img, in);
+    ButtonXpFaces::paintBorder(img, in);
     // Frames at insets 2, 1, 0 darken outward; the top and left lines lighten outward.
     QCOMPARE(QColor(img.pixel(29 - 2, 10)), QColor(92, 92, 96));
     QCOMPARE(QColor(img.pixel(29 - 1, 10)), QColor(84, 84, 92));
@@ -225,14 +225,14 @@ void TestButtonXpFaces::default_button_keeps_its_edge_while_pressed()
     in.isDefault = true;
     QImage img(40, 20, QImage::Format_RGB32);
     img.fill(QColor(200, 200, 200));
-    ButtonXpFaces::PaintBorder(img, in);
+    ButtonXpFaces::paintBorder(img, in);
     QCOMPARE(QColor(img.pixel(38, 10)), QColor(100, 100, 100));
     QCOMPARE(QColor(img.pixel(0, 0)), QColor(250, 250, 250));
 }
 
 void TestButtonXpFaces::rounded_shape_cuts_three_pixels_per_corner()
 {
-    const QRegion r = ButtonXpFaces::RoundedShape(10, 8);
+    const QRegion r = ButtonXpFaces::roundedShape(10, 8);
     for (QPoint out : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(8, 0), QPoint(9, 0), QPoint(9, 1), QPoint(0, 7),
                        QPoint(1, 7), QPoint(0, 6), QPoint(8, 7), QPoint(9, 7), QPoint(9, 6)})
         QVERIFY2(!r.contains(out), qPrintable(QStringLiteral("%1,%2").arg(out.x()).arg(out.y())));
@@ -251,14 +251,14 @@ void TestButtonXpFaces::transparent_style2_shows_host_only_at_rest()
     in.hostPicture = &host;
     in.position = QPoint(10, 20);
     QImage img(30, 20, QImage::Format_RGB32);
-    ButtonXpFaces::PaintBackground(img, in);
+    ButtonXpFaces::paintBackground(img, in);
     QCOMPARE(QColor(img.pixel(5, 5)), QColor(200, 0, 0));
     QCOMPARE(QColor(img.pixel(0, 0)), QColor(0, 120, 0));
     in.hot = true;
-    ButtonXpFaces::PaintBackground(img, in);
+    ButtonXpFaces::paintBackground(img, in);
     QCOMPARE(QColor(img.pixel(5, 5)), QColor(220, 255, 255));
     in.pressed = true;
-    ButtonXpFaces::PaintBackground(img, in);
+    ButtonXpFaces::paintBackground(img, in);
     QCOMPARE(QColor(img.pixel(5, 5)), QColor(205, 245, 255));
 }
 

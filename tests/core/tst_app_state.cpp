@@ -129,7 +129,7 @@ void TestAppState::voiceSwitchesAutoDialForThisRunOnly()
     AppState state(services, dir.path(), dir.filePath("s.ini"), dir.path());
     state.settings.setFlag(SettingKey::VoiceOn, true);
     AppLogic logic(state);
-    logic.LoadVoiceGrammar();
+    logic.loadVoiceGrammar();
     QSignalSpy changed(&state.settings, &Settings::changed);
 
     rec.say("hushby");
@@ -139,7 +139,7 @@ void TestAppState::voiceSwitchesAutoDialForThisRunOnly()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(QSettings(dir.filePath("s.ini"), QSettings::IniFormat).value("Settings/AutoDial"), QVariant());
     // Reading the settings again brings back what was saved.
-    state.LoadSettings();
+    state.reloadSettings();
     QVERIFY(!state.flags().AutoDial);
 }
 

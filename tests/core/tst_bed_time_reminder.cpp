@@ -146,15 +146,15 @@ void TestBedTimeReminder::checkBoxesAreStoredOnEveryClick()
 
     reminder.allow911Clicked(true);
     QVERIFY(flags.Use911);
-    QCOMPARE(store.GetSetting("Use911", "missing"), QString("True"));
-    QCOMPARE(store.GetSetting("UseAlarm", "missing"), QString("missing"));
+    QCOMPARE(store.readText("Use911", "missing"), QString("True"));
+    QCOMPARE(store.readText("UseAlarm", "missing"), QString("missing"));
 
     reminder.allowAlarmClicked(true);
     reminder.allow911Clicked(false);
     QVERIFY(!flags.Use911);
     QVERIFY(flags.UseAlarm);
-    QCOMPARE(store.GetSetting("Use911", "missing"), QString("False"));
-    QCOMPARE(store.GetSetting("UseAlarm", "missing"), QString("True"));
+    QCOMPARE(store.readText("Use911", "missing"), QString("False"));
+    QCOMPARE(store.readText("UseAlarm", "missing"), QString("True"));
 }
 
 QTEST_GUILESS_MAIN(TestBedTimeReminder)

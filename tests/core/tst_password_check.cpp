@@ -60,20 +60,20 @@ void TestPasswordCheck::typedAgainstStored()
     QTemporaryDir dir;
     PasswordCheck check(dir.filePath("pw/lghfil.brw"));
     QVERIFY(!check.isStored());
-    QVERIFY(check.WritePassword(stored));
+    QVERIFY(check.storePassword(stored));
     QVERIFY(check.isStored());
     check.setTyped(typed);
-    QCOMPARE(check.CheckPassword(), accepted);
+    QCOMPARE(check.typedPasswordMatches(), accepted);
     // Cancelling leaves the entry empty: it passes exactly when the stored password is empty.
     check.clearTyped();
-    QCOMPARE(check.CheckPassword(), PasswordFile::fit(stored).isEmpty());
+    QCOMPARE(check.typedPasswordMatches(), PasswordFile::fit(stored).isEmpty());
 }
 
 void TestPasswordCheck::thirdWrongEntryOfTheRunCloses()
 {
     QTemporaryDir dir;
     PasswordCheck check(dir.filePath("lghfil.brw"));
-    QVERIFY(check.WritePassword("right"));
+    QVERIFY(check.storePassword("right"));
     using E = PasswordCheck::Entry;
     QCOMPARE(check.enter("wrong1"), E::Wrong);
     QCOMPARE(check.enter("right"), E::Right);
@@ -82,7 +82,7 @@ void TestPasswordCheck::thirdWrongEntryOfTheRunCloses()
     QCOMPARE(check.enter("wrong3"), E::WrongClose);
     QCOMPARE(check.enter("wrong4"), E::Wrong);
     QCOMPARE(check.enter("wrong5"), E::Wrong);
-    QCOMPARE(check.WrongCount(), 5);
+    QCOMPARE(check.wrongCount(), 5);
     QCOMPARE(check.enter("right"), E::Right);
 }
 
@@ -91,13 +91,13 @@ void TestPasswordCheck::nothingStoredIsNotAPassword()
     QTemporaryDir dir;
     PasswordCheck check(dir.filePath("lghfil.brw"));
     // Nothing read: no entry matches the empty record, not even an empty one.
-    QVERIFY(!check.CheckPassword());
+    QVERIFY(!check.typedPasswordMatches());
     QVERIFY(!check.isStored());
     QVERIFY(!check.damage().damaged());
     // A folder in the file's place cannot be written, and says why.
     QVERIFY(QDir().mkpath(check.path()));
     QString why;
-    QVERIFY(!check.WritePassword("pw", &why));
+    QVERIFY(!check.storePassword("pw", &why));
     QVERIFY(!why.isEmpty());
 }
 
@@ -121,9 +121,9 @@ void TestPasswordCheck::damagedFileLocks()
     QFETCH(QString, how);
     QTemporaryDir dir;
     PasswordCheck check(dir.filePath("lghfil.brw"));
-    QVERIFY(check.WritePassword("Secret"));
+    QVERIFY(check.storePassword("Secret"));
     check.setTyped("Secret");
-    QVERIFY(check.CheckPassword()); // a good record read once is not kept for later
+    QVERIFY(check.typedPasswordMatches()); // a good record read once is not kept for later
     QVERIFY(QFile::remove(check.path()));
     if (folder) {
         QVERIFY(QDir().mkdir(check.path()));
@@ -141,9 +141,9 @@ void TestPasswordCheck::damagedFileLocks()
     QVERIFY2(damage.how.contains(how), qPrintable(damage.how));
     const QString said = DamagedFile::describe(damage);
     QVERIFY2(said.contains(check.path()) && said.contains("remove the file"), qPrintable(said));
-    QVERIFY(!check.CheckPassword());
+    QVERIFY(!check.typedPasswordMatches());
     check.clearTyped();
-    QVERIFY(!check.CheckPassword());
+    QVERIFY(!check.typedPasswordMatches());
 }
 
 void TestPasswordCheck::centre_data()

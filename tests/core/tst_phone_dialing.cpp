@@ -76,7 +76,7 @@ void TestPhoneDialing::dialNumber()
     SettingsFlags flags;
     PhoneDialing dialing(sound, hasDialer ? &dialer : nullptr, &prompter, info, flags);
 
-    dialing.DialNumber(number);
+    dialing.dial(number);
 
     QCOMPARE(log.entries, expected);
     QVERIFY(!dialer.holdsLine());
@@ -121,7 +121,7 @@ void TestPhoneDialing::pictureClick()
     flags.AutoDial = autoDial;
     PhoneDialing dialing(sound, &dialer, &prompter, info, flags);
 
-    dialing.PhonePictureClick(entry);
+    dialing.speakOrDialPhone(entry);
 
     QCOMPARE(log.entries, expected);
 }

@@ -37,7 +37,7 @@ struct Fixture {
         today.setField(InfoRecord::PolicePhone, "555-0100");
         state->setTodayInfo(today);
         logic = std::make_unique<AppLogic>(*state);
-        logic->LoadVoiceGrammar();
+        logic->loadVoiceGrammar();
         if (voiceOn && withRecognizer && logic->phrases.size() != 2)
             qFatal("the word list did not load");
         log.entries.clear();

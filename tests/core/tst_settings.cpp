@@ -90,7 +90,7 @@ void TestSettings::writesAreStoredAndAnnouncedOnce()
 
     settings.setText(key, text);
     settings.setText(key, text);
-    QCOMPARE(store.GetSetting(SettingKeys::name(key), "missing"), stored);
+    QCOMPARE(store.readText(SettingKeys::name(key), "missing"), stored);
     QCOMPARE(settings.text(key), stored);
     QCOMPARE(announced(spy), before == stored ? QList<SettingKey>{} : QList<SettingKey>{key});
 
@@ -141,8 +141,8 @@ void TestSettings::heldOnlyWritesLeaveTheStore()
     QVERIFY(flags.AutoDial);
     QCOMPARE(announced(spy), (QList<SettingKey>{SettingKey::Name, SettingKey::AutoDial}));
 
-    QCOMPARE(store.GetSetting("Name", "missing"), QString("  Lee "));
-    QCOMPARE(store.GetSetting("AutoDial", "missing"), QString("missing"));
+    QCOMPARE(store.readText("Name", "missing"), QString("  Lee "));
+    QCOMPARE(store.readText("AutoDial", "missing"), QString("missing"));
     spy.clear();
     settings.load();
     QCOMPARE(flags.FamilyName, QString("  Lee "));

@@ -165,7 +165,7 @@ void TestSetupWizard::collectAndShowRoundTrip()
     e.texts[0] = "  Dinner at\nthe Rivera's  "; // multi-line
     e.texts[6] = "  Aunt  May  ";
     InfoRecord rec;
-    SetupWizard::CollectWizardFields(rec, e, 1);
+    SetupWizard::copyEntriesToRecord(rec, e, 1);
     QCOMPARE(rec.RecordNo, qint16(1));
     // A line break is stored as CR LF; blanks around the text are not stored.
     QVERIFY(rec.field(InfoRecord::WeAreAt).startsWith("Dinner at\r\nthe Rivera's "));

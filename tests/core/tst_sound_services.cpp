@@ -61,7 +61,7 @@ void TestSoundServices::waveAndAlarm()
 
     for (const QString &step : steps) {
         if (step == "wave")
-            services.PlayWave("/app/bink.wav");
+            services.playSound("/app/bink.wav");
         else if (step == "alarm")
             services.startAlarm("/app/alarm.wav");
         else
@@ -80,9 +80,9 @@ void TestSoundServices::missingServicesAreSkipped()
     FakeEventPump events(log);
 
     SoundServices none(nullptr, nullptr, nullptr);
-    none.SpeakText("Ready");
+    none.speak("Ready");
     none.startAlarm("/app/alarm.wav");
-    none.PlayWave("/app/bink.wav");
+    none.playSound("/app/bink.wav");
     none.setAlarmSounding(false);
 
     // The loop needs no event pump: the next phrase notification ends it.
@@ -93,7 +93,7 @@ void TestSoundServices::missingServicesAreSkipped()
 
     SoundServices noSound(nullptr, nullptr, &events);
     noSound.startAlarm("/app/alarm.wav");
-    noSound.PlayWave("/app/bink.wav");
+    noSound.playSound("/app/bink.wav");
     QCOMPARE(events.count, 2);
 }
 
@@ -103,9 +103,9 @@ void TestSoundServices::speakTextKeepsTheOrder()
     FakeSpeech speech(log);
     SoundServices services(&speech, nullptr, nullptr);
 
-    services.SpeakText("Auto Dial is not on, calling out number now!");
-    services.SpeakText("Calling Police Now!");
-    services.SpeakText("");
+    services.speak("Auto Dial is not on, calling out number now!");
+    services.speak("Calling Police Now!");
+    services.speak("");
 
     QCOMPARE(log.with("speak:"),
              QStringList({"Auto Dial is not on, calling out number now!", "Calling Police Now!", ""}));

@@ -46,7 +46,7 @@ struct Fixture {
         today.setField(InfoRecord::PolicePhone, "555-0100");
         state->setTodayInfo(today);
         logic = std::make_unique<AppLogic>(*state);
-        logic->LoadVoiceGrammar();
+        logic->loadVoiceGrammar();
         log.entries.clear();
     }
     QStringList listened() const { return {"stop", "load:" + state->paths().wordsFile, "start"}; }

@@ -94,7 +94,7 @@ struct Rig {
     void hear(const QString &phrase)
     {
         log.add("heard:" + phrase);
-        interpreter->OnPhraseFinished(phrase);
+        interpreter->handlePhrase(phrase);
     }
 
     CallLog log;
@@ -119,8 +119,8 @@ void TestVoiceCommandInterpreter::phrases_data()
     QTest::addColumn<QStringList>("phrases");
     QTest::addColumn<bool>("voiceOn");
     QTest::addColumn<bool>("autoDial");
-    QTest::addColumn<bool>("check1");
-    QTest::addColumn<bool>("check2");
+    QTest::addColumn<bool>("allow911");
+    QTest::addColumn<bool>("allowAlarm");
     QTest::addColumn<double>("random");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<bool>("listeningAfter");
@@ -198,7 +198,7 @@ void TestVoiceCommandInterpreter::phrases_data()
                        "loop:" + kAlarm, "heard:hushby", "loopStop",       "speak:Ready"}
         << true << false;
     // Four handlings before the sound, one inside startAlarm, one after: a wake word heard in the
-    // last one ends the alarm, and the outer phrase's final reset still clears Listening.
+    // last one ends the alarm, and the outer phrase's final reset still clears awaitingCommand.
     QTest::newRow("alarm ended by a phrase heard while it starts")
         << QStringList{"hushby", "alarm on", "hushby@6"} << true << false << false << true << 0.0
         << QStringList{"heard:hushby",   "speak:Ready",  "heard:alarm on", "speak:Intruder! ... Intruder!",
@@ -253,8 +253,8 @@ void TestVoiceCommandInterpreter::phrases()
     QFETCH(QStringList, phrases);
     QFETCH(bool, voiceOn);
     QFETCH(bool, autoDial);
-    QFETCH(bool, check1);
-    QFETCH(bool, check2);
+    QFETCH(bool, allow911);
+    QFETCH(bool, allowAlarm);
     QFETCH(double, random);
     QFETCH(QStringList, expected);
     QFETCH(bool, listeningAfter);
@@ -264,8 +264,8 @@ void TestVoiceCommandInterpreter::phrases()
     rig.clock.randoms = {random};
     rig.flags.VoiceOn = voiceOn;
     rig.flags.AutoDial = autoDial;
-    rig.interpreter->allow911Checked = [check1] { return check1; };
-    rig.interpreter->allowAlarmChecked = [check2] { return check2; };
+    rig.interpreter->allow911Checked = [allow911] { return allow911; };
+    rig.interpreter->allowAlarmChecked = [allowAlarm] { return allowAlarm; };
 
     for (const QString &p : phrases) {
         const int at = p.lastIndexOf('@');
@@ -284,7 +284,7 @@ void TestVoiceCommandInterpreter::phrases()
 
     QCOMPARE(rig.log.entries, expected);
     QVERIFY(rig.events.pending.isEmpty());
-    QCOMPARE(rig.interpreter->Listening, listeningAfter);
+    QCOMPARE(rig.interpreter->awaitingCommand, listeningAfter);
     QCOMPARE(rig.flags.AutoDial, autoDialAfter);
     QVERIFY(!rig.sound->alarmSounding());
 }
@@ -316,7 +316,7 @@ void TestVoiceCommandInterpreter::runDialogue()
         if (step.startsWith('+')) {
             rig.clock.current = rig.clock.current.addSecs(step.mid(1).toInt());
         } else if (step == "(") {
-            rig.interpreter->OnUtteranceStarted();
+            rig.interpreter->noteUtteranceStart();
         } else if (step == "hold") {
             rig.speech.holding = true;
         } else if (step == "spoken") {
@@ -325,9 +325,9 @@ void TestVoiceCommandInterpreter::runDialogue()
         } else if (step == "sound" || step == "silence") {
             rig.player.playingOnce = step == "sound";
         } else if (step == "wave") {
-            rig.sound->PlayWave("sounds/bink.wav");
+            rig.sound->playSound("sounds/bink.wav");
         } else if (step == "click") {
-            rig.dialing->PhonePictureClick(2);
+            rig.dialing->speakOrDialPhone(2);
         } else if (step == "refuse") {
             rig.dialer.result = -2;
         } else if (step == "alarm") {

@@ -87,8 +87,8 @@ private slots:
         const QString path = write("<start>=hushby\r\n<start>=stop\r\n");
         QStringList list{"old"};
         VoiceGrammar grammar;
-        QVERIFY(grammar.LoadVoiceGrammar(&rec, path, list));
-        QVERIFY(grammar.LoadVoiceGrammar(&rec, path, list));
+        QVERIFY(grammar.load(&rec, path, list));
+        QVERIFY(grammar.load(&rec, path, list));
         QCOMPARE(list, (QStringList{"hushby", "stop"}));
         const QStringList once{"rec:stop", "rec:load:" + path, "rec:start"};
         QCOMPARE(log.entries, once + once);
@@ -113,7 +113,7 @@ private slots:
         rec.available = recognizerAvailable;
         const QString path = fileExists ? write("<start>=stop\r\n") : m_dir.filePath(QStringLiteral("absent.txt"));
         QStringList list{"kept", "as it was"};
-        QVERIFY(!VoiceGrammar().LoadVoiceGrammar(&rec, path, list));
+        QVERIFY(!VoiceGrammar().load(&rec, path, list));
         QCOMPARE(list, (QStringList{"kept", "as it was"}));
         for (QString &c : calls) {
             if (c == QLatin1String("rec:load:"))
@@ -146,7 +146,7 @@ private slots:
         FakeRecognizer rec(log);
         QStringList list{"kept"};
         QString problem;
-        QCOMPARE(VoiceGrammar().LoadVoiceGrammar(&rec, path, list, &problem), !refused);
+        QCOMPARE(VoiceGrammar().load(&rec, path, list, &problem), !refused);
         if (refused) {
             QCOMPARE(log.entries, QStringList{"rec:stop"}); // voice stays off
             QCOMPARE(list, QStringList{"kept"});
@@ -176,8 +176,8 @@ private slots:
         AppState state(services, dataDir.path(), dataDir.filePath(QStringLiteral("s.ini")), dataDir.path());
         state.settings.setFlag(SettingKey::VoiceOn, true);
         AppLogic logic(state);
-        logic.LoadVoiceGrammar();
-        logic.LoadVoiceGrammar();
+        logic.loadVoiceGrammar();
+        logic.loadVoiceGrammar();
         // Told once the windows are up, after the events of the moment.
         QTRY_VERIFY(!log.entries.filter(QStringLiteral("message:")).isEmpty());
         QCoreApplication::processEvents();
@@ -190,7 +190,7 @@ private slots:
     void loadWithoutRecognizerChangesNothing()
     {
         QStringList list{"kept"};
-        QVERIFY(!VoiceGrammar().LoadVoiceGrammar(nullptr, write("<start>=stop\r\n"), list));
+        QVERIFY(!VoiceGrammar().load(nullptr, write("<start>=stop\r\n"), list));
         QCOMPARE(list, QStringList{"kept"});
     }
 

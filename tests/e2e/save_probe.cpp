@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         ok = InfoFile::write(dir.filePath(QStringLiteral("Hushby.dta")), 1, rec, &error);
     } else if (what == QLatin1String("settings")) {
         ok = SettingsStore(dir.filePath(QStringLiteral("The Hushby.ini")))
-                 .SaveSetting(QStringLiteral("Name"), QString(4000, QLatin1Char('n')));
+                 .writeText(QStringLiteral("Name"), QString(4000, QLatin1Char('n')));
     } else if (what == QLatin1String("words")) {
         ok = FileAccess::copyWhole(dir.filePath(QStringLiteral("shipped.txt")),
                                    dir.filePath(QStringLiteral("words.txt")), &error);

@@ -8,9 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = fuzzFile(data, size, ".ini");
     const SettingsStore store(path);
     SettingsFlags flags;
-    store.LoadSettings(flags);
+    store.readFlags(flags);
     for (const SettingKeyInfo &k : SettingKeys::all())
-        store.GetSetting(QString::fromLatin1(k.name), QString());
+        store.readText(QString::fromLatin1(k.name), QString());
     QFile::remove(path);
     return 0;
 }

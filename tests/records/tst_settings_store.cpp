@@ -95,7 +95,7 @@ void TestSettingsStore::defaultPathFollowsXdgConfigHome()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
     QCOMPARE(SettingsStore::defaultPath(), m_dir->path() + "/The Hushby/The Hushby.ini");
     SettingsStore store;
-    store.SaveOption(QStringLiteral("VoiceOn"), true);
+    store.writeBool(QStringLiteral("VoiceOn"), true);
     QVERIFY(QFileInfo::exists(m_dir->path() + "/The Hushby/The Hushby.ini"));
 
     qunsetenv("XDG_CONFIG_HOME");
@@ -109,7 +109,7 @@ void TestSettingsStore::emptyStoreGivesDefaults()
     f.HomePhone = QStringLiteral("stale");
     f.VoiceOn = f.AutoDial = f.StartStop = f.UsePassword = f.Use911 = f.UseAlarm = true;
     f.TalkBack = false;
-    SettingsStore(m_ini).LoadSettings(f);
+    SettingsStore(m_ini).readFlags(f);
     QCOMPARE(f.FamilyName, QString());
     QCOMPARE(f.HomePhone, QString());
     QCOMPARE(f.VoiceOn, false);
@@ -143,9 +143,9 @@ void TestSettingsStore::booleanKeys()
     SettingsFlags f;
 
     // The opposite of the default, stored and read back through the field of that key only.
-    store.SaveOption(key, !def);
-    QCOMPARE(store.GetSetting(key, QString()), def ? QStringLiteral("False") : QStringLiteral("True"));
-    store.LoadSettings(f);
+    store.writeBool(key, !def);
+    QCOMPARE(store.readText(key, QString()), def ? QStringLiteral("False") : QStringLiteral("True"));
+    store.readFlags(f);
     QCOMPARE(flag(f, key), !def);
     SettingsFlags expected;
     flag(expected, key) = !def;
@@ -157,10 +157,10 @@ void TestSettingsStore::booleanKeys()
     for (const QByteArray &odd : {QByteArray("true"), QByteArray("FALSE"), QByteArray("1"), QByteArray("yes"),
                                   QByteArray("0"), QByteArray("")}) {
         writeIni(key.toLatin1() + "=" + (def ? QByteArray("False") : QByteArray("True")));
-        store.LoadSettings(f);
+        store.readFlags(f);
         QCOMPARE(flag(f, key), !def);
         writeIni(key.toLatin1() + "=" + odd);
-        store.LoadSettings(f);
+        store.readFlags(f);
         QVERIFY2(flag(f, key) == def, odd.constData());
     }
 }
@@ -187,11 +187,11 @@ void TestSettingsStore::textRoundTrip_data()
 void TestSettingsStore::textRoundTrip()
 {
     QFETCH(QString, text);
-    SettingsStore(m_ini).SaveSetting(QStringLiteral("Name"), text);
+    SettingsStore(m_ini).writeText(QStringLiteral("Name"), text);
     // A new store reads the file itself, as the next run would.
-    QCOMPARE(SettingsStore(m_ini).GetSetting(QStringLiteral("Name"), QStringLiteral("missing")), text);
+    QCOMPARE(SettingsStore(m_ini).readText(QStringLiteral("Name"), QStringLiteral("missing")), text);
     SettingsFlags f;
-    SettingsStore(m_ini).LoadSettings(f);
+    SettingsStore(m_ini).readFlags(f);
     QCOMPARE(f.FamilyName, text); // not trimmed on load
 }
 
@@ -213,7 +213,7 @@ void TestSettingsStore::handEditedText()
     QFETCH(QByteArray, line);
     QFETCH(QString, name);
     writeIni(line);
-    QCOMPARE(SettingsStore(m_ini).GetSetting(QStringLiteral("Name"), QStringLiteral("default")), name);
+    QCOMPARE(SettingsStore(m_ini).readText(QStringLiteral("Name"), QStringLiteral("default")), name);
 }
 
 // The INI reader would build data of whatever size such a value's bytes claim (the first row asks
@@ -240,12 +240,12 @@ void TestSettingsStore::serializedValueReadsAsText()
     QFETCH(QByteArray, line);
     QFETCH(QString, name);
     writeIni(line + "\nHomePhone=555-0100\nDialer=tel");
-    QCOMPARE(SettingsStore(m_ini).GetSetting(QStringLiteral("Name"), QStringLiteral("default")), name);
-    QCOMPARE(SettingsStore(m_ini).GetSetting(QStringLiteral("Dialer"), QString()), QString("tel"));
+    QCOMPARE(SettingsStore(m_ini).readText(QStringLiteral("Name"), QStringLiteral("default")), name);
+    QCOMPARE(SettingsStore(m_ini).readText(QStringLiteral("Dialer"), QString()), QString("tel"));
     // Saved again and read back, nothing else changes.
-    QVERIFY(SettingsStore(m_ini).SaveSetting(QStringLiteral("HomePhone"), QStringLiteral("555-0199")));
-    QCOMPARE(SettingsStore(m_ini).GetSetting(QStringLiteral("Name"), QStringLiteral("default")), name);
-    QCOMPARE(SettingsStore(m_ini).GetSetting(QStringLiteral("HomePhone"), QString()), QString("555-0199"));
+    QVERIFY(SettingsStore(m_ini).writeText(QStringLiteral("HomePhone"), QStringLiteral("555-0199")));
+    QCOMPARE(SettingsStore(m_ini).readText(QStringLiteral("Name"), QStringLiteral("default")), name);
+    QCOMPARE(SettingsStore(m_ini).readText(QStringLiteral("HomePhone"), QString()), QString("555-0199"));
 }
 
 void TestSettingsStore::writersTouchOnlyTheirKeys()
@@ -256,10 +256,10 @@ void TestSettingsStore::writersTouchOnlyTheirKeys()
     SettingsFlags f;
     f.FamilyName = QStringLiteral("Jones");
     f.HomePhone = QStringLiteral("555-0100");
-    f.AutoDial = true; // not written by SaveFamilyInfo
-    store.SaveFamilyInfo(f);
-    store.SaveOption(QStringLiteral("AutoDial"), true);
-    store.SaveOption(QStringLiteral("VoiceOn"), false);
+    f.AutoDial = true; // not written by writeFamily
+    store.writeFamily(f);
+    store.writeBool(QStringLiteral("AutoDial"), true);
+    store.writeBool(QStringLiteral("VoiceOn"), false);
 
     // Read with a separate reader: the writes are on disk already.
     QSettings raw(m_ini, QSettings::IniFormat);
@@ -282,25 +282,25 @@ void TestSettingsStore::fullDiskFailsAndKeepsOldFile()
     writeIni("Name=Old\nHomePhone=555-0100\nUse911=True\n");
     const QByteArray old = iniText();
     SettingsStore store(m_ini);
-    QCOMPARE(store.GetSetting(QStringLiteral("Name"), QString()), QStringLiteral("Old"));
+    QCOMPARE(store.readText(QStringLiteral("Name"), QString()), QStringLiteral("Old"));
     bool saved = true;
     {
         FileSizeLimit full(old.size() + 10);
         QVERIFY(full.ok());
-        saved = store.SaveSetting(QStringLiteral("Name"), QString(200, QLatin1Char('n')));
+        saved = store.writeText(QStringLiteral("Name"), QString(200, QLatin1Char('n')));
     }
     QVERIFY(!saved);
     QCOMPARE(iniText(), old);
-    QCOMPARE(store.GetSetting(QStringLiteral("HomePhone"), QString()), QStringLiteral("555-0100"));
+    QCOMPARE(store.readText(QStringLiteral("HomePhone"), QString()), QStringLiteral("555-0100"));
     QCOMPARE(QDir(QFileInfo(m_ini).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"The Hushby.ini"});
-    QVERIFY(store.SaveOption(QStringLiteral("Use911"), false));
+    QVERIFY(store.writeBool(QStringLiteral("Use911"), false));
 }
 
 void TestSettingsStore::firstSaveIsPrivate()
 {
     const mode_t oldMask = umask(022);
     const auto restore = qScopeGuard([&] { umask(oldMask); });
-    QVERIFY(SettingsStore(m_ini).SaveSetting(QStringLiteral("Name"), QStringLiteral("Jones")));
+    QVERIFY(SettingsStore(m_ini).writeText(QStringLiteral("Name"), QStringLiteral("Jones")));
     const auto ownerView = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
     QCOMPARE(QFile::permissions(m_ini) & ~ownerView, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(QFile::permissions(QFileInfo(m_ini).path()) & ~ownerView,

@@ -382,7 +382,7 @@ private slots:
         SphinxRecognizer recognizer;
         QVERIFY(!recognizer.isAvailable());
         QStringList list{"kept"};
-        QVERIFY(!VoiceGrammar().LoadVoiceGrammar(&recognizer, m_dir.filePath("absent.txt"), list));
+        QVERIFY(!VoiceGrammar().load(&recognizer, m_dir.filePath("absent.txt"), list));
         QCOMPARE(list, QStringList{"kept"});
     }
 };

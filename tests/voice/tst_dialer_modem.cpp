@@ -234,7 +234,7 @@ void TestDialerModem::lineHeldUntilTheReceiverIsLifted()
     SettingsFlags flags;
     PhoneDialing dialing(sound, &dialer, &prompter, info, flags);
 
-    dialing.DialNumber("555 0100");
+    dialing.dial("555 0100");
 
     QCOMPARE(prompter.texts, QStringList{"Lift the receiver, then press OK"});
     QCOMPARE(prompter.receivedAtPrompt, QByteArray("ATDT5550100;\r"));
@@ -282,8 +282,8 @@ void TestDialerModem::settingsChooseTheBackend()
     device.reply = "\r\nOK\r\n";
     SettingsStore store(dir.filePath("settings.ini"));
     if (dialer != "(unset)")
-        store.SaveSetting("Dialer", dialer);
-    store.SaveSetting("ModemDevice", device.device());
+        store.writeText("Dialer", dialer);
+    store.writeText("ModemDevice", device.device());
 
     SettingsFlags flags;
     Settings settings(store, flags);

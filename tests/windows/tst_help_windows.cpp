@@ -75,8 +75,8 @@ void TestHelpWindows::getting_started_lights_each_hint_then_closes()
     f.state->setFirstRun(true);
     GettingStartedWindow w(*f.state, nullptr);
     w.show();
-    QCOMPARE(w.timer()->interval(), 6000);
-    QVERIFY(w.timer()->isActive());
+    QCOMPARE(w.stepTimer()->interval(), 6000);
+    QVERIFY(w.stepTimer()->isActive());
     for (int step = 0; step < 4; ++step) {
         for (int i = 0; i < 4; ++i)
             QCOMPARE(textColour(w.hint(i)),
@@ -85,7 +85,7 @@ void TestHelpWindows::getting_started_lights_each_hint_then_closes()
         w.nextStepTick();
     }
     QVERIFY(!w.isVisible());
-    QVERIFY(!w.timer()->isActive());
+    QVERIFY(!w.stepTimer()->isActive());
     QVERIFY(!f.state->firstRun());
     QCOMPARE(w.hint(3)->text(),
              QStringLiteral(
@@ -100,7 +100,7 @@ void TestHelpWindows::getting_started_closed_early_is_done_for_the_run()
     w.show();
     w.nextStepTick();
     w.close();
-    QVERIFY(!w.timer()->isActive());
+    QVERIFY(!w.stepTimer()->isActive());
     QVERIFY(!f.state->firstRun());
 }
 
@@ -139,8 +139,8 @@ void TestHelpWindows::info_window_closes_on_its_tick_or_when_the_pointer_moves_o
     QFETCH(QString, how);
     InfoWindow w("Line one.\r\nLine two.", nullptr);
     QCOMPARE(w.infoLabel()->text(), QStringLiteral("\n\nLine one.\nLine two."));
-    QCOMPARE(w.timer()->interval(), 8000);
-    QVERIFY(w.timer()->isActive());
+    QCOMPARE(w.closeTimer()->interval(), 8000);
+    QVERIFY(w.closeTimer()->isActive());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     if (how == "tick") {
@@ -153,7 +153,7 @@ void TestHelpWindows::info_window_closes_on_its_tick_or_when_the_pointer_moves_o
         QApplication::sendEvent(target, &move);
     }
     QVERIFY(!w.isVisible());
-    QVERIFY(!w.timer()->isActive());
+    QVERIFY(!w.closeTimer()->isActive());
 }
 
 void TestHelpWindows::info_window_shows_the_longest_message_whole()

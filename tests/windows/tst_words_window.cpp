@@ -122,15 +122,15 @@ void TestWordsWindow::editsAndSaves()
     QCOMPARE(w->phrases(), (QStringList{"hushby", "call parents"}));
     QSignalSpy saved(w.get(), &WordsWindow::saved);
 
-    w->txtPhrase()->setText("call hushby");
+    w->phraseBox()->setText("call hushby");
     w->addPhrase();
-    w->lstPhrases()->setCurrentRow(0);
-    w->txtPhrase()->setText("hushby hushby");
+    w->phraseList()->setCurrentRow(0);
+    w->phraseBox()->setText("hushby hushby");
     w->changePhrase();
-    w->lstPhrases()->setCurrentRow(1);
+    w->phraseList()->setCurrentRow(1);
     w->removePhrase();
     // A blank phrase is refused where it is typed.
-    w->txtPhrase()->setText("   ");
+    w->phraseBox()->setText("   ");
     w->addPhrase();
     QCOMPARE(f.log.with("message:").size(), 1);
     QCOMPARE(w->phrases(), (QStringList{"hushby hushby", "call hushby"}));
@@ -146,14 +146,14 @@ void TestWordsWindow::unpronounceableIsMarkedAndNeverSaved()
 {
     Fixture f(kWords);
     auto w = f.window();
-    w->txtPhrase()->setText(QString::fromUtf8("call café"));
+    w->phraseBox()->setText(QString::fromUtf8("call café"));
     w->addPhrase();
-    QListWidgetItem *item = w->lstPhrases()->item(2);
+    QListWidgetItem *item = w->phraseList()->item(2);
     QCOMPARE(w->unpronounceable(item->text()), QStringList{QString::fromUtf8("café")});
     QVERIFY(item->toolTip().contains(QString::fromUtf8("café")));
-    QVERIFY(w->lblProblem()->text().contains(QString::fromUtf8("café")));
+    QVERIFY(w->problemLabel()->text().contains(QString::fromUtf8("café")));
     QVERIFY(w->unpronounceable("call parents").isEmpty());
-    QVERIFY(w->lstPhrases()->item(1)->toolTip().isEmpty());
+    QVERIFY(w->phraseList()->item(1)->toolTip().isEmpty());
 
     QSignalSpy saved(w.get(), &WordsWindow::saved);
     w->save();
@@ -173,7 +173,7 @@ void TestWordsWindow::recogniserRefusalIsNotSaved()
     Fixture f(kWords);
     f.verdict = "no phrase is left";
     auto w = f.window();
-    w->lstPhrases()->setCurrentRow(0);
+    w->phraseList()->setCurrentRow(0);
     w->removePhrase();
     w->save();
     QVERIFY(w->result() != QDialog::Accepted);
@@ -212,8 +212,8 @@ void TestWordsWindow::realRecogniserJudges()
     QCOMPARE(VoiceGrammar::readPhraseLines(f.state->paths().wordsFile), w.phrases());
 
     WordsWindow empty(*f.state, nullptr);
-    while (empty.lstPhrases()->count())
-        delete empty.lstPhrases()->takeItem(0);
+    while (empty.phraseList()->count())
+        delete empty.phraseList()->takeItem(0);
     empty.save();
     QCOMPARE(saved.count(), 1);
     QVERIFY(f.log.with("message:").last().contains("does not accept"));
@@ -249,24 +249,24 @@ void TestWordsWindow::tryShowsWhatWasHeard()
     if (recogniser)
         f.state->services.recognizer = &rec;
     auto w = f.window();
-    const QString hint = w->lblHeard()->text();
+    const QString hint = w->heardLabel()->text();
     QVERIFY(!hint.isEmpty()); // the place below the phrase is never blank
     // Tried as edited, before any save.
-    w->txtPhrase()->setText("call hushby");
+    w->phraseBox()->setText("call hushby");
     w->addPhrase();
 
     w->tryPhrases();
     if (recogniser == 2) {
-        QCOMPARE(w->cmdTry()->caption(), QString("Listening..."));
+        QCOMPARE(w->tryButton()->caption(), QString("Listening..."));
         QVERIFY(rec.grammar.contains("<start>=call hushby\r\n"));
         if (said == "-")
             w->findChild<PhraseTrial *>()->timeOut();
         else
             rec.say(said);
     }
-    QCOMPARE(w->cmdTry()->caption(), QString("&Try"));
-    QVERIFY(w->lblHeard()->isVisibleTo(w.get()));
-    QCOMPARE(w->lblHeard()->text(), shown);
+    QCOMPARE(w->tryButton()->caption(), QString("&Try"));
+    QVERIFY(w->heardLabel()->isVisibleTo(w.get()));
+    QCOMPARE(w->heardLabel()->text(), shown);
     QVERIFY(!readAll(f.state->paths().wordsFile).contains("call hushby")); // trying saves nothing
 
     const QString build = qEnvironmentVariable("HUSHBY_BUILD_DIR");
