@@ -102,6 +102,8 @@ try:
     wait_for("the results", lambda: showing(again), timeout=90)
     log("learning took %.1f s after the last phrase" % (time.monotonic() - learning_began))
     press(again)
+    # The press arrives through the bus: the results stay up until the window has taken it.
+    wait_for("the check to begin again", lambda: label_starting(check, "Check again: "), timeout=10)
     after_marks = say_each_phrase("Check again: ")
     wait_for("the results again", lambda: showing(again), timeout=15)
     time.sleep(0.5)
