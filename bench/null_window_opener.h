@@ -9,6 +9,7 @@ struct NullWindowOpener : WindowOpener {
     void closeTopicMenu() override { }
     void openOptions() override { }
     void openGettingStarted() override { }
+    void openVoiceCheck() override { }
     bool askPassword() override { return true; }
     void showHelp(int) override { }
     void showTodayInfoInWizard() override { }
